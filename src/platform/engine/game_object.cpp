@@ -1,0 +1,66 @@
+#include "platform/engine/game_object.h"
+
+#include "platform/engine/world.h"
+
+namespace gobble {
+
+GameObject::GameObject(World& world, std::string objectName)
+    : Object(objectName), world_(&world), transform_(this) {
+  transform_.name = name;
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (!t->gameObject().activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active == activeSelf_) return;
+  bool parentActive = !transform_.parent() || transform_.parent()->gameObject().activeInHierarchy();
+  activeSelf_ = active;
+  if (parentActive) PropagateActivation(active);
+}
+
+void GameObject::PropagateActivation(bool nowActive) {
+  // Only objects whose own flag is on change state with their ancestors.
+  if (!activeSelf_) return;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (!c || !c->awoken_ || c->destroyed_) continue;
+    if (nowActive)
+      world_->RunEnable(c);
+    else
+      world_->RunDisable(c);
+  }
+  // Copy: a hook may re-parent children.
+  auto kids = transform_.children();
+  for (Transform* t : kids) t->gameObject().PropagateActivation(nowActive);
+}
+
+void GameObject::OnParentChanged(bool wasActiveInHierarchy) {
+  if (transform_.parent())
+    world_->RemoveRoot(this);
+  else
+    world_->AddRoot(this);
+  bool now = activeInHierarchy();
+  if (now != wasActiveInHierarchy) PropagateActivation(now);
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  if (raw->name.empty()) raw->name = name;
+  components_.push_back(std::move(c));
+  world_->RegisterComponent(raw);
+}
+
+Scene* GameObject::scene() const {
+  const Transform* t = &transform_;
+  while (t->parent()) t = t->parent();
+  return t->gameObject().scene_;
+}
+
+}  // namespace gobble

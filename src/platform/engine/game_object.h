@@ -1,0 +1,126 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a transform and an ordered list of components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/engine/transform.h"
+
+namespace gobble {
+
+class World;
+class Scene;
+
+class GameObject : public Object {
+ public:
+  GameObject(World& world, std::string objectName);
+  ~GameObject() override;
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  const char* TypeName() const override { return "GameObject"; }
+
+  World& world() const { return *world_; }
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  std::string tag = "Untagged";
+  int layer = 0;  // 0..31
+
+  bool activeSelf() const { return activeSelf_; }
+  // Active only when it and every ancestor are active.
+  bool activeInHierarchy() const;
+  // Runs enable or disable hooks of every component whose effective state changes.
+  void SetActive(bool active);
+
+  // Adds a component. Outside a creation batch its creation hook runs at once, then its enable
+  // hook when the object is active; inside a batch both wait for the batch to end.
+  template <class T, class... A>
+  T* AddComponent(A&&... args) {
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+  }
+  void AttachComponent(std::unique_ptr<Component> c);
+
+  // First component of type (or interface) T on this object, or nullptr.
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (c && !c->destroyRequested_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (c && !c->destroyRequested_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Depth first over this object and its descendants (inactive ones too when includeInactive).
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  bool destroyRequested() const { return destroyRequested_; }
+  Scene* scene() const;
+
+ private:
+  friend class Transform;
+  friend class World;
+  friend class Component;
+  void OnParentChanged(bool wasActiveInHierarchy);
+  void PropagateActivation(bool nowActive);
+
+  World* world_;
+  Transform transform_;
+  bool activeSelf_ = true;
+  bool destroyRequested_ = false;
+  Scene* scene_ = nullptr;  // meaningful for roots; children follow their root
+  size_t worldIndex_ = 0;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return nullptr;
+  if (auto* t = GetComponent<T>()) return t;
+  for (Transform* c : transform_.children())
+    if (auto* t = c->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  if (!includeInactive && !activeInHierarchy()) return out;
+  for (T* t : GetComponents<T>()) out.push_back(t);
+  for (Transform* c : transform_.children()) {
+    auto sub = c->gameObject().GetComponentsInChildren<T>(includeInactive);
+    out.insert(out.end(), sub.begin(), sub.end());
+  }
+  return out;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (auto* c = t->gameObject().GetComponent<T>()) return c;
+  return nullptr;
+}
+
+}  // namespace gobble

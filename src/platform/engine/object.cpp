@@ -1,0 +1,65 @@
+#include "platform/engine/object.h"
+
+#include <vector>
+
+namespace gobble {
+namespace {
+
+struct SlotEntry {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+
+struct ObjectTable {
+  std::vector<SlotEntry> slots{SlotEntry{}};  // slot 0 is never used
+  std::vector<uint32_t> free;
+  size_t live = 0;
+
+  uint32_t Acquire(Object* o, uint32_t& generation) {
+    uint32_t s;
+    if (!free.empty()) {
+      s = free.back();
+      free.pop_back();
+    } else {
+      s = static_cast<uint32_t>(slots.size());
+      slots.push_back({});
+    }
+    slots[s].object = o;
+    generation = slots[s].generation;
+    ++live;
+    return s;
+  }
+  void Release(uint32_t s) {
+    slots[s].object = nullptr;
+    ++slots[s].generation;
+    free.push_back(s);
+    --live;
+  }
+};
+
+ObjectTable& Table() {
+  static ObjectTable t;
+  return t;
+}
+
+}  // namespace
+
+Object::Object() { slot_ = Table().Acquire(this, generation_); }
+Object::Object(std::string objectName) : name(std::move(objectName)) { slot_ = Table().Acquire(this, generation_); }
+Object::Object(const Object& other) : name(other.name) { slot_ = Table().Acquire(this, generation_); }
+Object& Object::operator=(const Object& other) {
+  name = other.name;
+  return *this;
+}
+Object::~Object() { Table().Release(slot_); }
+
+Object* detail::LookupObject(uint32_t slot, uint32_t generation) {
+  auto& t = Table();
+  if (slot >= t.slots.size()) return nullptr;
+  const SlotEntry& e = t.slots[slot];
+  return e.generation == generation ? e.object : nullptr;
+}
+
+size_t LiveObjectCount() { return Table().live; }
+
+}  // namespace gobble

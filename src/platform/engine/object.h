@@ -1,0 +1,104 @@
+#pragma once
+// Base of everything the game can reference: shared assets, scene objects, transforms and
+// components. Every object owns a slot in a process-wide table; a Ref<T> remembers the slot's
+// generation, so a reference to a destroyed object reads as none instead of dangling.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+
+namespace gobble {
+
+class Object {
+ public:
+  Object();
+  explicit Object(std::string objectName);
+  // A copy is a new object with its own identity (cloning relies on this).
+  Object(const Object& other);
+  Object& operator=(const Object& other);
+  virtual ~Object();
+
+  std::string name;
+
+  uint32_t Slot() const { return slot_; }
+  uint32_t Generation() const { return generation_; }
+  // Readable type name for logs ("LevelMovement"), overridden by GOBBLE_COMPONENT.
+  virtual const char* TypeName() const { return "Object"; }
+
+ private:
+  uint32_t slot_ = 0;
+  uint32_t generation_ = 0;
+};
+
+namespace detail {
+// Returns the live object in `slot` if its generation matches, else nullptr.
+Object* LookupObject(uint32_t slot, uint32_t generation);
+}  // namespace detail
+
+// Weak, generation-checked reference. Cheap to copy; never dangles.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) { Reset(p); }
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& o) {
+    Reset(static_cast<T*>(o.Get()));
+  }
+
+  void Reset(T* p = nullptr) {
+    ptr_ = p;
+    if (p) {
+      const Object* o = p;
+      slot_ = o->Slot();
+      gen_ = o->Generation();
+    } else {
+      slot_ = 0;
+      gen_ = 0;
+    }
+  }
+  T* Get() const {
+    if (!ptr_) return nullptr;
+    return detail::LookupObject(slot_, gen_) ? ptr_ : nullptr;
+  }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+  bool operator==(const Ref& o) const { return Get() == o.Get(); }
+  bool operator==(const T* p) const { return Get() == p; }
+  // The raw pointer as stored, without the liveness check (identity comparisons only).
+  T* Unchecked() const { return ptr_; }
+
+ private:
+  T* ptr_ = nullptr;
+  uint32_t slot_ = 0;
+  uint32_t gen_ = 0;
+};
+
+// Raised when a scene reference does not have the interface a component asks for.
+class InvalidCastError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Interface query on a reference: none stays none, a reference lacking the interface throws.
+template <class I, class O>
+I* Cast(O* o) {
+  if (!o) return nullptr;
+  if (auto* r = dynamic_cast<I*>(o)) return r;
+  const Object* obj = dynamic_cast<const Object*>(o);
+  throw InvalidCastError(std::string("InvalidCastException: '") + (obj ? obj->name : std::string("?")) +
+                         "' (" + (obj ? obj->TypeName() : "?") + ") does not implement " + typeid(I).name());
+}
+template <class I, class O>
+I* Cast(const Ref<O>& o) {
+  return Cast<I>(o.Get());
+}
+
+// Number of live objects (tests use it to prove nothing leaks or lingers).
+size_t LiveObjectCount();
+
+}  // namespace gobble

@@ -1,0 +1,116 @@
+#include "platform/engine/scene.h"
+
+#include <stdexcept>
+
+#include "platform/engine/world.h"
+
+namespace gobble {
+
+void SceneManager::Register(int index, std::string name, Builder build) {
+  for (auto& e : scenes_)
+    if (e.index == index) {
+      e.name = std::move(name);
+      e.build = std::move(build);
+      return;
+    }
+  scenes_.push_back({index, std::move(name), std::move(build)});
+}
+
+const SceneManager::Entry* SceneManager::Find(int index) const {
+  for (auto& e : scenes_)
+    if (e.index == index) return &e;
+  return nullptr;
+}
+
+const SceneManager::Entry* SceneManager::Find(const std::string& name) const {
+  for (auto& e : scenes_)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+void SceneManager::LoadScene(int index) {
+  if (!Find(index)) throw std::runtime_error("no scene with index " + std::to_string(index));
+  if (world_.InFrame())
+    pendingIndex_ = index;
+  else
+    LoadSceneNow(index);
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+  const Entry* e = Find(name);
+  if (!e) throw std::runtime_error("no scene named \"" + name + "\"");
+  LoadScene(e->index);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
+  if (!Find(index)) throw std::runtime_error("no scene with index " + std::to_string(index));
+  auto op = std::make_shared<AsyncOperation>();
+  op->sceneIndex_ = index;
+  loads_.push_back(op);
+  return op;
+}
+
+void SceneManager::LoadSceneNow(int index) {
+  const Entry* e = Find(index);
+  if (!e) throw std::runtime_error("no scene with index " + std::to_string(index));
+  Replace(*e);
+}
+
+int SceneManager::AddActiveSceneChanged(SceneChanged fn) {
+  listeners_.emplace_back(nextListener_, std::move(fn));
+  return nextListener_++;
+}
+
+void SceneManager::RemoveActiveSceneChanged(int id) {
+  std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
+}
+
+void SceneManager::Replace(const Entry& e) {
+  // Tear the old scene down first (persistent objects live in their own scene), then build.
+  std::unique_ptr<Scene> old = std::move(active_);
+  if (old) world_.DestroyAllInScene(old.get());
+  active_ = std::make_unique<Scene>(e.index, e.name);
+  Scene* prevForListeners = old.get();
+  world_.SetSceneForNewRoots(active_.get());
+  world_.BeginBatch();
+  try {
+    e.build(world_);
+  } catch (...) {
+    world_.EndBatch();
+    world_.SetSceneForNewRoots(nullptr);
+    throw;
+  }
+  world_.EndBatch();
+  world_.SetSceneForNewRoots(nullptr);
+  auto listeners = listeners_;
+  for (auto& [id, fn] : listeners) fn(prevForListeners, active_.get());
+  previous_ = std::move(old);
+}
+
+void SceneManager::EndOfFrame() {
+  previous_.reset();
+  // Background loads complete one frame after they were requested.
+  for (auto& op : loads_) {
+    if (!op->loaded_) {
+      op->loaded_ = true;
+      continue;
+    }
+  }
+  for (size_t i = 0; i < loads_.size(); ++i) {
+    auto op = loads_[i];
+    if (op->loaded_ && op->allowSceneActivation && !op->done_) {
+      loads_.erase(loads_.begin() + static_cast<std::ptrdiff_t>(i));
+      const Entry* e = Find(op->sceneIndex_);
+      op->done_ = true;
+      if (e) Replace(*e);
+      break;  // one scene change per frame
+    }
+  }
+  if (pendingIndex_ >= 0) {
+    int idx = pendingIndex_;
+    pendingIndex_ = -1;
+    if (const Entry* e = Find(idx)) Replace(*e);
+  }
+}
+
+}  // namespace gobble

@@ -1,0 +1,90 @@
+#pragma once
+// Scenes: the start-up scene (index 0) and the game scene (index 1), built by registered
+// builders; objects marked to persist survive a scene change.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gobble {
+
+class World;
+class GameObject;
+
+class Scene {
+ public:
+  Scene(int index, std::string name) : index_(index), name_(std::move(name)) {}
+  int index() const { return index_; }
+  const std::string& name() const { return name_; }
+  // Root objects in creation order.
+  const std::vector<GameObject*>& roots() const { return roots_; }
+
+ private:
+  friend class World;
+  friend class SceneManager;
+  int index_;
+  std::string name_;
+  std::vector<GameObject*> roots_;
+};
+
+// Handle of a background scene load. The load completes after one frame; the new scene
+// replaces the old one at the end of the first frame in which it is complete and allowed.
+class AsyncOperation {
+ public:
+  bool isDone() const { return done_; }
+  float progress() const { return done_ ? 1.0f : (loaded_ ? 0.9f : 0.0f); }
+  bool allowSceneActivation = true;
+
+ private:
+  friend class SceneManager;
+  int sceneIndex_ = -1;
+  bool loaded_ = false;
+  bool done_ = false;
+};
+
+class SceneManager {
+ public:
+  using Builder = std::function<void(World&)>;
+  explicit SceneManager(World& world) : world_(world) {}
+
+  void Register(int index, std::string name, Builder build);
+  // Replaces the active scene at the end of the current frame (or at once when no frame runs).
+  void LoadScene(int index);
+  void LoadScene(const std::string& name);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
+  // Builds a scene now (start of a run, tests).
+  void LoadSceneNow(int index);
+
+  Scene* activeScene() const { return active_.get(); }
+  Scene& persistentScene() { return persistent_; }
+
+  // Called with (previous, new) after the active scene changed.
+  using SceneChanged = std::function<void(Scene* previous, Scene* next)>;
+  int AddActiveSceneChanged(SceneChanged fn);
+  void RemoveActiveSceneChanged(int id);
+
+  // World calls this at the end of each frame.
+  void EndOfFrame();
+
+ private:
+  struct Entry {
+    int index;
+    std::string name;
+    Builder build;
+  };
+  const Entry* Find(int index) const;
+  const Entry* Find(const std::string& name) const;
+  void Replace(const Entry& e);
+
+  World& world_;
+  std::vector<Entry> scenes_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> previous_;  // kept until the end of the frame that replaced it
+  Scene persistent_{-1, "DontDestroyOnLoad"};
+  int pendingIndex_ = -1;
+  std::vector<std::shared_ptr<AsyncOperation>> loads_;
+  std::vector<std::pair<int, SceneChanged>> listeners_;
+  int nextListener_ = 1;
+};
+
+}  // namespace gobble

@@ -1,0 +1,491 @@
+#include "platform/engine/world.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/audio/audio_system.h"
+#include "platform/device/device.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_system.h"
+#include "platform/routine/routine.h"
+#include "platform/tween/tween_manager.h"
+#include "platform/ui/event_system.h"
+
+namespace gobble {
+
+World::World(uint64_t seed)
+    : random_(seed),
+      tweens_(std::make_unique<TweenManager>(*this)),
+      routines_(std::make_unique<RoutineScheduler>(*this)),
+      physics_(std::make_unique<PhysicsWorld>(*this)),
+      input_(std::make_unique<Input>(*this)),
+      eventSystem_(std::make_unique<EventSystem>(*this)),
+      render_(std::make_unique<RenderSystem>(*this)),
+      audio_(std::make_unique<AudioSystem>(*this)),
+      device_(std::make_unique<Device>(*this)),
+      scenes_(*this) {}
+
+World::~World() {
+  // Tear down scene objects with their hooks, so components can release what they hold.
+  batches_.clear();
+  for (GameObject* r : Roots()) Destroy(r);
+  ProcessDestroyed();
+  objects_.clear();
+  assets_.clear();
+}
+
+PrefsStore& World::prefs() const {
+  if (!prefs_) throw std::logic_error("the world has no preference store");
+  return *prefs_;
+}
+
+// ---------------------------------------------------------------------------------------
+// Frame
+
+void World::Step(float unscaledDeltaTime) {
+  inFrame_ = true;
+  float real = std::clamp(unscaledDeltaTime, 0.0f, time_.maximumDeltaTime);
+  time_.unscaledDeltaTime = real;
+  time_.deltaTime = real * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.unscaledTime += real;
+  ++time_.frameCount;
+
+  std::vector<std::function<void()>> posted;
+  {
+    std::lock_guard<std::mutex> lock(postMutex_);
+    posted.swap(posted_);
+  }
+  for (auto& work : posted) GuardedCall(nullptr, "posted work", work);
+
+  input_->BeginFrame();
+  eventSystem_->Process();
+  RunFixedSteps();
+  RunStarts();
+  RunUpdates();
+  timers_.Run(time_.time);
+  tweens_->Step(time_.deltaTime, time_.unscaledDeltaTime);
+  routines_->Step();
+  RunLateUpdates();
+  ProcessDestroyed();
+  scenes_.EndOfFrame();
+  ProcessDestroyed();
+  CompactComponents();
+  inFrame_ = false;
+}
+
+void World::RunFixedSteps() {
+  if (time_.fixedDeltaTime <= 0) return;
+  fixedAccumulator_ += time_.deltaTime;
+  // A little slack so that a frame of exactly one fixed step always runs it.
+  const double eps = 1e-6;
+  int guard = 0;
+  while (fixedAccumulator_ + eps >= time_.fixedDeltaTime && guard++ < 8) {
+    fixedAccumulator_ -= time_.fixedDeltaTime;
+    time_.fixedTime += time_.fixedDeltaTime;
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->enableHookDone_ && !c->destroyed_) GuardedCall(c, "FixedUpdate", [c] { c->FixedUpdate(); });
+    }
+    physics_->Step(time_.fixedDeltaTime);
+  }
+  if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+}
+
+void World::RunStarts() {
+  // Starting may enable more components; they start in this pass too.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i].Get();
+    if (!c || c->started_ || !c->enableHookDone_ || c->destroyed_) continue;
+    c->started_ = true;
+    GuardedCall(c, "Start", [c] { c->Start(); });
+  }
+  // Keep the ones that were disabled before their first frame.
+  std::erase_if(pendingStart_, [](const Ref<Component>& r) {
+    Component* c = r.Get();
+    return !c || c->started_ || c->destroyed_;
+  });
+}
+
+void World::RunUpdates() {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->enableHookDone_ && c->started_ && !c->destroyed_) GuardedCall(c, "Update", [c] { c->Update(); });
+  }
+}
+
+void World::RunLateUpdates() {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->enableHookDone_ && c->started_ && !c->destroyed_) GuardedCall(c, "LateUpdate", [c] { c->LateUpdate(); });
+  }
+}
+
+void World::CompactComponents() {
+  if (!componentsDirty_) return;
+  std::erase(components_, nullptr);
+  componentsDirty_ = false;
+}
+
+size_t World::ComponentCount() const {
+  return static_cast<size_t>(std::count_if(components_.begin(), components_.end(), [](Component* c) { return c != nullptr; }));
+}
+
+void World::Post(std::function<void()> work) {
+  std::lock_guard<std::mutex> lock(postMutex_);
+  posted_.push_back(std::move(work));
+}
+
+// ---------------------------------------------------------------------------------------
+// Lifecycle
+
+void World::RegisterComponent(Component* c) {
+  c->creationOrder_ = nextCreationOrder_++;
+  components_.push_back(c);
+  if (!batches_.empty()) {
+    batches_.back().push_back(c);
+    return;
+  }
+  RunAwake(c);
+  if (!c->destroyed_ && c->enabledSelf_ && c->gameObject().activeInHierarchy()) RunEnable(c);
+}
+
+void World::RunAwake(Component* c) {
+  if (c->awoken_) return;
+  c->awoken_ = true;
+  GuardedCall(c, "Awake", [c] { c->Awake(); });
+}
+
+void World::RunEnable(Component* c) {
+  if (c->enableHookDone_ || !c->awoken_ || c->destroyed_ || !c->enabledSelf_) return;
+  c->enableHookDone_ = true;
+  if (!c->started_) pendingStart_.emplace_back(c);
+  GuardedCall(c, "OnEnable", [c] { c->OnEnable(); });
+}
+
+void World::RunDisable(Component* c) {
+  if (!c->enableHookDone_) return;
+  c->enableHookDone_ = false;
+  routines_->StopAllOwnedBy(c);
+  GuardedCall(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void World::BeginBatch() { batches_.emplace_back(); }
+
+void World::EndBatch() {
+  if (batches_.empty()) return;
+  std::vector<Component*> batch = std::move(batches_.back());
+  batches_.pop_back();
+  std::vector<Ref<Component>> refs(batch.begin(), batch.end());
+  for (auto& r : refs) {
+    Component* c = r.Get();
+    if (!c || c->destroyed_) continue;
+    RunAwake(c);
+    if (!c->destroyed_ && c->enabledSelf_ && c->gameObject().activeInHierarchy()) RunEnable(c);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Objects
+
+Scene* World::SceneForNewRoots() const { return buildingScene_ ? buildingScene_ : scenes_.activeScene(); }
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+  auto go = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* raw = go.get();
+  raw->worldIndex_ = objects_.size();
+  objects_.push_back(std::move(go));
+  if (parent) {
+    raw->transform_.parent_ = parent;
+    parent->children_.push_back(&raw->transform_);
+  } else {
+    AddRoot(raw);
+  }
+  return raw;
+}
+
+void World::AddRoot(GameObject* go) {
+  if (go->scene_) return;
+  Scene* s = SceneForNewRoots();
+  if (!s) s = &scenes_.persistentScene();  // no scene yet: nothing would ever tear it down but the world
+  go->scene_ = s;
+  s->roots_.push_back(go);
+}
+
+void World::RemoveRoot(GameObject* go) {
+  if (!go->scene_) return;
+  auto& v = go->scene_->roots_;
+  v.erase(std::remove(v.begin(), v.end(), go), v.end());
+  go->scene_ = nullptr;
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+  Transform* root = go->transform().root();
+  GameObject* r = &root->gameObject();
+  if (r->scene_ == &scenes_.persistentScene()) return;
+  RemoveRoot(r);
+  r->scene_ = &scenes_.persistentScene();
+  scenes_.persistentScene().roots_.push_back(r);
+}
+
+std::vector<GameObject*> World::Roots() const {
+  std::vector<GameObject*> out = const_cast<SceneManager&>(scenes_).persistentScene().roots();
+  if (Scene* s = scenes_.activeScene()) out.insert(out.end(), s->roots().begin(), s->roots().end());
+  return out;
+}
+
+GameObject* World::Find(const std::string& objectName) const {
+  std::vector<const Transform*> stack;
+  auto roots = Roots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(&(*it)->transform());
+  while (!stack.empty()) {
+    const Transform* t = stack.back();
+    stack.pop_back();
+    const GameObject& g = t->gameObject();
+    if (!g.activeInHierarchy()) continue;
+    if (g.name == objectName) return const_cast<GameObject*>(&g);
+    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+  }
+  return nullptr;
+}
+
+Object* World::FindAsset(const std::string& assetName) const {
+  for (auto& a : assets_)
+    if (a->name == assetName) return a.get();
+  return nullptr;
+}
+
+void World::Destroy(Object* object) {
+  if (!object) return;
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    if (go->destroyRequested_) return;
+    go->destroyRequested_ = true;
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    if (c->destroyRequested_) return;
+    c->destroyRequested_ = true;
+  } else if (auto* t = dynamic_cast<Transform*>(object)) {
+    Destroy(&t->gameObject());
+    return;
+  } else {
+    return;  // shared assets live for the run
+  }
+  pendingDestroy_.emplace_back(object);
+  if (!inFrame_ && batches_.empty()) ProcessDestroyed();
+}
+
+void World::FlushDestroyed() { ProcessDestroyed(); }
+
+void World::ProcessDestroyed() {
+  // Destroy hooks may destroy more; keep going until nothing is pending.
+  while (!pendingDestroy_.empty()) {
+    auto pending = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (auto& r : pending) {
+      Object* o = r.Get();
+      if (!o) continue;
+      if (auto* go = dynamic_cast<GameObject*>(o))
+        DestroyNow(go);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyComponentNow(c);
+    }
+  }
+}
+
+namespace {
+void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+  out.push_back(go);
+  for (Transform* t : go->transform().children()) CollectSubtree(&t->gameObject(), out);
+}
+}  // namespace
+
+void World::DestroyNow(GameObject* go) {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(go, subtree);
+  for (GameObject* g : subtree) g->destroyRequested_ = true;
+  // Disable hooks first, then destroy hooks, each in hierarchy order.
+  for (GameObject* g : subtree)
+    for (auto& c : g->components_)
+      if (c && !c->destroyed_) RunDisable(c.get());
+  for (GameObject* g : subtree)
+    for (auto& c : g->components_)
+      if (c && !c->destroyed_) {
+        c->destroyed_ = true;
+        routines_->StopAllOwnedBy(c.get());
+        timers_.CancelAll(c.get());
+        if (c->awoken_) GuardedCall(c.get(), "OnDestroy", [p = c.get()] { p->OnDestroy(); });
+      }
+  // Unlink and free.
+  if (go->transform_.parent_)
+    go->transform_.DetachFromParentList();
+  else
+    RemoveRoot(go);
+  for (GameObject* g : subtree) {
+    for (auto& c : g->components_) {
+      auto it = std::find(components_.begin(), components_.end(), c.get());
+      if (it != components_.end()) *it = nullptr;
+    }
+    componentsDirty_ = true;
+  }
+  // Free children before parents; swap-remove keeps the object list dense.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    GameObject* g = *it;
+    g->transform_.children_.clear();
+    g->transform_.parent_ = nullptr;
+    size_t idx = g->worldIndex_;
+    std::unique_ptr<GameObject> owned = std::move(objects_[idx]);
+    if (idx + 1 != objects_.size()) {
+      objects_[idx] = std::move(objects_.back());
+      objects_[idx]->worldIndex_ = idx;
+    }
+    objects_.pop_back();
+    owned.reset();
+  }
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (c->destroyed_) return;
+  RunDisable(c);
+  c->destroyed_ = true;
+  routines_->StopAllOwnedBy(c);
+  timers_.CancelAll(c);
+  if (c->awoken_) GuardedCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+  auto it = std::find(components_.begin(), components_.end(), c);
+  if (it != components_.end()) *it = nullptr;
+  componentsDirty_ = true;
+  auto& list = c->gameObject_->components_;
+  for (auto& p : list)
+    if (p.get() == c) {
+      p.reset();
+      break;
+    }
+  std::erase(list, nullptr);
+}
+
+void World::DestroyAllInScene(Scene* scene) {
+  auto roots = scene->roots_;
+  for (GameObject* r : roots) {
+    r->destroyRequested_ = false;  // so Destroy queues it even if already requested
+    Destroy(r);
+  }
+  bool wasInFrame = inFrame_;
+  inFrame_ = false;
+  ProcessDestroyed();
+  inFrame_ = wasInFrame;
+}
+
+// ---------------------------------------------------------------------------------------
+// Cloning
+
+GameObject* World::Instantiate(const std::string& templatePath, Transform* parent) {
+  const auto& build = templates_.Get(templatePath);
+  BeginBatch();
+  GameObject* root = nullptr;
+  try {
+    root = build(*this);
+  } catch (...) {
+    EndBatch();
+    throw;
+  }
+  if (root && parent) root->transform().SetParent(parent, false);
+  EndBatch();
+  return root;
+}
+
+GameObject* World::Instantiate(const std::string& templatePath, Vec3 position, Quat rotation, Transform* parent) {
+  const auto& build = templates_.Get(templatePath);
+  BeginBatch();
+  GameObject* root = nullptr;
+  try {
+    root = build(*this);
+  } catch (...) {
+    EndBatch();
+    throw;
+  }
+  if (root) {
+    if (parent) root->transform().SetParent(parent, false);
+    root->transform().SetPositionAndRotation(position, rotation);
+  }
+  EndBatch();
+  return root;
+}
+
+GameObject* World::CloneRecursive(const GameObject& src, Transform* parent, CloneMap& map,
+                                  std::vector<std::pair<const Component*, Component*>>& comps) {
+  GameObject* dst = CreateGameObject(src.name, parent);
+  dst->tag = src.tag;
+  dst->layer = src.layer;
+  dst->activeSelf_ = src.activeSelf_;
+  const Transform& st = src.transform();
+  dst->transform_.localPosition_ = st.localPosition_;
+  dst->transform_.localRotation_ = st.localRotation_;
+  dst->transform_.localScale_ = st.localScale_;
+  map.Add(&src, dst);
+  map.Add(&st, &dst->transform_);
+  for (auto& c : src.components_) {
+    if (!c || c->destroyRequested_) continue;
+    auto copy = c->Clone();
+    Component* raw = copy.get();
+    map.Add(c.get(), raw);
+    comps.emplace_back(c.get(), raw);
+    dst->AttachComponent(std::move(copy));
+  }
+  for (Transform* child : st.children()) CloneRecursive(child->gameObject(), &dst->transform_, map, comps);
+  return dst;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+  BeginBatch();
+  CloneMap map;
+  std::vector<std::pair<const Component*, Component*>> comps;
+  GameObject* root = CloneRecursive(original, nullptr, map, comps);
+  for (auto& [from, to] : comps) GuardedCall(to, "RemapReferences", [&] { to->RemapReferences(map); });
+  if (worldPositionStays) {
+    root->transform().SetPositionAndRotation(original.transform().position(), original.transform().rotation());
+    root->transform().SetLocalScale(original.transform().lossyScale());
+  }
+  if (parent) root->transform().SetParent(parent, worldPositionStays);
+  EndBatch();
+  return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+  BeginBatch();
+  CloneMap map;
+  std::vector<std::pair<const Component*, Component*>> comps;
+  GameObject* root = CloneRecursive(original, nullptr, map, comps);
+  for (auto& [from, to] : comps) GuardedCall(to, "RemapReferences", [&] { to->RemapReferences(map); });
+  if (parent) root->transform().SetParent(parent, false);
+  root->transform().SetPositionAndRotation(position, rotation);
+  EndBatch();
+  return root;
+}
+
+// ---------------------------------------------------------------------------------------
+// Application notifications
+
+void World::NotifyApplicationPause(bool paused) {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = components_[i]; c && c->enableHookDone_)
+      GuardedCall(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+}
+
+void World::NotifyApplicationFocus(bool focused) {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = components_[i]; c && c->enableHookDone_)
+      GuardedCall(c, "OnApplicationFocus", [c, focused] { c->OnApplicationFocus(focused); });
+}
+
+void World::NotifyApplicationQuit() {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = components_[i]; c && c->enableHookDone_)
+      GuardedCall(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+}
+
+}  // namespace gobble

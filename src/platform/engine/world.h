@@ -1,0 +1,210 @@
+#pragma once
+// The world: every scene object, the shared assets, the clocks, the random source and the
+// engine facilities, stepped one frame at a time.
+//
+// Frame order (World::Step), the one place it is written down:
+//   1. clocks advance (scaled step = real step x time scale)
+//   2. work posted to the main thread runs
+//   3. input: queued pointer events become input state and UI events (down, up, click)
+//   4. fixed physics steps on scaled time: FixedUpdate, then trigger enters
+//   5. first-frame hooks (Start) of components enabled since the last frame
+//   6. each-frame updates (Update), in creation order
+//   7. named delayed calls that are due
+//   8. tweens
+//   9. timed routines
+//  10. after-frame updates (LateUpdate), in creation order
+//  11. deferred destruction (disable, then destroy hooks; references read as none after)
+//  12. a pending scene change
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/templates.h"
+#include "platform/engine/transform.h"
+#include "platform/log/log.h"
+#include "platform/random/random.h"
+#include "platform/time/time.h"
+#include "platform/time/timers.h"
+
+namespace gobble {
+
+class TweenManager;
+class RoutineScheduler;
+class PhysicsWorld;
+class Input;
+class EventSystem;
+class RenderSystem;
+class AudioSystem;
+class Device;
+class PrefsStore;
+
+class World {
+ public:
+  explicit World(uint64_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Clocks, randomness, timers.
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  TimerQueue& timers() { return timers_; }
+
+  // Engine facilities.
+  TweenManager& tweens() { return *tweens_; }
+  RoutineScheduler& routines() { return *routines_; }
+  PhysicsWorld& physics() { return *physics_; }
+  Input& input() { return *input_; }
+  EventSystem& eventSystem() { return *eventSystem_; }
+  RenderSystem& render() { return *render_; }
+  AudioSystem& audio() { return *audio_; }
+  Device& device() { return *device_; }
+  SceneManager& scenes() { return scenes_; }
+  TemplateRegistry& templates() { return templates_; }
+
+  // The game's preference store; the world does not own it.
+  PrefsStore& prefs() const;
+  void SetPrefs(PrefsStore* store) { prefs_ = store; }
+  bool HasPrefs() const { return prefs_ != nullptr; }
+
+  // Runs one frame (see the order above).
+  void Step(float unscaledDeltaTime);
+  void Step(float unscaledDeltaTime, int frames) {
+    for (int i = 0; i < frames; ++i) Step(unscaledDeltaTime);
+  }
+  bool InFrame() const { return inFrame_; }
+
+  // Scene objects. Without a parent the object is a root of the scene being built or the
+  // active scene.
+  GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+  // Destruction takes effect at the end of the frame (at once when no frame is running and
+  // no batch is open, e.g. between test steps: then call FlushDestroyed()).
+  void Destroy(Object* object);
+  void FlushDestroyed();
+  void DontDestroyOnLoad(GameObject* object);
+
+  // Creation batches: hooks of everything created inside run when the batch ends, creation
+  // and enable per component in creation order.
+  void BeginBatch();
+  void EndBatch();
+
+  // Cloning.
+  GameObject* Instantiate(const std::string& templatePath, Transform* parent = nullptr);
+  GameObject* Instantiate(const std::string& templatePath, Vec3 position, Quat rotation, Transform* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+  GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+
+  // Shared assets live for the whole run and have no lifecycle hooks.
+  template <class T, class... A>
+  T* CreateAsset(std::string assetName, A&&... args) {
+    auto a = std::make_unique<T>(std::forward<A>(args)...);
+    a->name = std::move(assetName);
+    T* raw = a.get();
+    assets_.push_back(std::move(a));
+    return raw;
+  }
+  Object* FindAsset(const std::string& assetName) const;
+  const std::vector<std::unique_ptr<Object>>& assets() const { return assets_; }
+
+  // Runs `work` at the start of the next frame. Safe to call from any thread.
+  void Post(std::function<void()> work);
+
+  // Application notifications to every active component.
+  void NotifyApplicationPause(bool paused);
+  void NotifyApplicationFocus(bool focused);
+  void NotifyApplicationQuit();
+
+  // Lookup helpers.
+  GameObject* Find(const std::string& objectName) const;  // active objects, depth first over scenes
+  template <class T>
+  T* FindObjectOfType() const {
+    for (Component* c : components_)
+      if (c && c->isActiveAndEnabled())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  // Every root in order: persistent objects first, then the active scene.
+  std::vector<GameObject*> Roots() const;
+  size_t ObjectCount() const { return objects_.size(); }
+  size_t ComponentCount() const;
+
+  // Internal hooks used by GameObject and Component.
+  void RegisterComponent(Component* c);
+  void RunEnable(Component* c);
+  void RunDisable(Component* c);
+  void RunAwake(Component* c);
+  void AddRoot(GameObject* go);
+  void RemoveRoot(GameObject* go);
+  bool InBatch() const { return !batches_.empty(); }
+  Scene* SceneForNewRoots() const;
+  void SetSceneForNewRoots(Scene* s) { buildingScene_ = s; }
+  void DestroyAllInScene(Scene* scene);
+
+ private:
+  friend class SceneManager;
+  void RunStarts();
+  void RunUpdates();
+  void RunLateUpdates();
+  void RunFixedSteps();
+  void ProcessDestroyed();
+  void DestroyNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void CompactComponents();
+  GameObject* CloneRecursive(const GameObject& src, Transform* parent, CloneMap& map,
+                             std::vector<std::pair<const Component*, Component*>>& comps);
+
+  Time time_;
+  Random random_;
+  TimerQueue timers_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<EventSystem> eventSystem_;
+  std::unique_ptr<RenderSystem> render_;
+  std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<Device> device_;
+  SceneManager scenes_;
+  TemplateRegistry templates_;
+  PrefsStore* prefs_ = nullptr;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // creation order; null where destroyed until compacted
+  bool componentsDirty_ = false;
+  uint64_t nextCreationOrder_ = 1;
+  std::vector<std::vector<Component*>> batches_;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Object>> pendingDestroy_;
+  std::vector<std::unique_ptr<Object>> assets_;
+  Scene* buildingScene_ = nullptr;
+  double fixedAccumulator_ = 0;
+  bool inFrame_ = false;
+
+  std::mutex postMutex_;
+  std::vector<std::function<void()>> posted_;
+};
+
+// Runs a hook, logging an escaping error with the component and the hook's name; the frame
+// goes on with the next component.
+template <class F>
+bool GuardedCall(const Object* context, const char* hook, F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Exception in ") + (context ? context->TypeName() : "?") + "." + hook + ": " + e.what(), context);
+  } catch (...) {
+    Log::Error(std::string("Unknown exception in ") + (context ? context->TypeName() : "?") + "." + hook, context);
+  }
+  return false;
+}
+
+}  // namespace gobble
