@@ -21,12 +21,16 @@ void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;
   bool parentActive = !transform_.parent() || transform_.parent()->gameObject().activeInHierarchy();
   activeSelf_ = active;
-  if (parentActive) PropagateActivation(active);
+  if (parentActive) ApplyActivation(active);
 }
 
 void GameObject::PropagateActivation(bool nowActive) {
-  // Only objects whose own flag is on change state with their ancestors.
+  // Only descendants whose own flag is on change state with their ancestors.
   if (!activeSelf_) return;
+  ApplyActivation(nowActive);
+}
+
+void GameObject::ApplyActivation(bool nowActive) {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (!c || !c->awoken_ || c->destroyed_) continue;
@@ -46,7 +50,7 @@ void GameObject::OnParentChanged(bool wasActiveInHierarchy) {
   else
     world_->AddRoot(this);
   bool now = activeInHierarchy();
-  if (now != wasActiveInHierarchy) PropagateActivation(now);
+  if (now != wasActiveInHierarchy) ApplyActivation(now);
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {

@@ -80,6 +80,7 @@ class GameObject : public Object {
   friend class Component;
   void OnParentChanged(bool wasActiveInHierarchy);
   void PropagateActivation(bool nowActive);
+  void ApplyActivation(bool nowActive);
 
   World* world_;
   Transform transform_;

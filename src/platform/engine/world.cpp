@@ -150,8 +150,11 @@ void World::RegisterComponent(Component* c) {
     batches_.back().push_back(c);
     return;
   }
+  ++runningBatchHooks_;
   RunAwake(c);
   if (!c->destroyed_ && c->enabledSelf_ && c->gameObject().activeInHierarchy()) RunEnable(c);
+  --runningBatchHooks_;
+  if (!inFrame_ && batches_.empty() && runningBatchHooks_ == 0) ProcessDestroyed();
 }
 
 void World::RunAwake(Component* c) {
@@ -181,12 +184,16 @@ void World::EndBatch() {
   std::vector<Component*> batch = std::move(batches_.back());
   batches_.pop_back();
   std::vector<Ref<Component>> refs(batch.begin(), batch.end());
+  ++runningBatchHooks_;
   for (auto& r : refs) {
     Component* c = r.Get();
     if (!c || c->destroyed_) continue;
     RunAwake(c);
     if (!c->destroyed_ && c->enabledSelf_ && c->gameObject().activeInHierarchy()) RunEnable(c);
   }
+  --runningBatchHooks_;
+  // Outside a frame, destruction requested by these hooks takes effect now that they are done.
+  if (!inFrame_ && batches_.empty() && runningBatchHooks_ == 0) ProcessDestroyed();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -274,7 +281,7 @@ void World::Destroy(Object* object) {
     return;  // shared assets live for the run
   }
   pendingDestroy_.emplace_back(object);
-  if (!inFrame_ && batches_.empty()) ProcessDestroyed();
+  if (!inFrame_ && batches_.empty() && runningBatchHooks_ == 0) ProcessDestroyed();
 }
 
 void World::FlushDestroyed() { ProcessDestroyed(); }

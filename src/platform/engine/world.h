@@ -187,6 +187,7 @@ class World {
   Scene* buildingScene_ = nullptr;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
+  int runningBatchHooks_ = 0;
 
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;

@@ -1,0 +1,123 @@
+#include "platform/prefs/file_prefs_store.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "platform/log/log.h"
+#include "platform/prefs/prefs_file.h"
+
+namespace gobble {
+namespace {
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* suffix) {
+  std::filesystem::path p = file;
+  p += suffix;
+  return p;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  std::filesystem::path dir = file.parent_path();
+  return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
+}  // namespace
+
+FilePrefsStore::FilePrefsStore(std::filesystem::path file, FileOps* ops)
+    : file_(std::move(file)), ops_(ops ? ops : &DefaultFileOps()) {}
+
+std::filesystem::path FilePrefsStore::BackupPath() const { return WithSuffix(file_, ".bak"); }
+std::filesystem::path FilePrefsStore::TempPath() const { return WithSuffix(file_, ".tmp"); }
+
+FilePrefsStore::FileCheck FilePrefsStore::Check(const std::filesystem::path& path) const {
+  FileCheck c;
+  std::string text;
+  try {
+    if (!ops_->Exists(path)) {
+      c.problem = "missing";
+      return c;
+    }
+    c.present = true;
+    text = ops_->ReadFile(path);
+  } catch (const std::exception& e) {
+    c.present = true;
+    c.problem = std::string("unreadable (") + e.what() + ")";
+    return c;
+  }
+  PrefsParseResult parsed = ParsePrefs(text);
+  if (!parsed.ok) {
+    c.problem = parsed.error;
+    return c;
+  }
+  c.valid = true;
+  c.entries = std::move(parsed.entries);
+  return c;
+}
+
+bool FilePrefsStore::Load() {
+  const std::string mainName = file_.string();
+  const std::string backupName = BackupPath().string();
+  FileCheck main = Check(file_);
+  if (main.valid) {
+    ReplaceEntries(std::move(main.entries));
+    SetDirty(false);
+    loadedFrom_ = PrefsSource::Main;
+    return true;
+  }
+  FileCheck backup = Check(BackupPath());
+  if (backup.valid) {
+    Log::Warning("prefs: " + mainName + ": " + main.problem + "; using backup " + backupName);
+    ReplaceEntries(std::move(backup.entries));
+    SetDirty(true);
+    loadedFrom_ = PrefsSource::Backup;
+    return true;
+  }
+  ReplaceEntries({});
+  SetDirty(false);
+  loadedFrom_ = PrefsSource::None;
+  if (!main.present && !backup.present) return false;  // first run
+  Log::Warning("prefs: " + mainName + ": " + main.problem + "; trying backup " + backupName);
+  Log::Warning("prefs: " + backupName + ": " + backup.problem + "; using defaults");
+  return false;
+}
+
+bool FilePrefsStore::Save() {
+  if (!Dirty()) return true;
+  const std::filesystem::path dir = FolderOf(file_);
+  const std::string text = SerializePrefs(Entries());
+  // Only std::exception is handled: anything else stops the save where it is, as a crash would.
+  try {
+    WriteSave(dir, text);
+  } catch (const std::exception& e) {
+    Log::Error("prefs: " + file_.string() + ": save failed: " + e.what() + "; values kept in memory");
+    try {
+      ops_->Remove(TempPath());
+    } catch (const std::exception&) {
+      // A stale temp file is harmless: it is never read and the next save truncates it.
+    }
+    return false;
+  }
+  SetDirty(false);
+  return true;
+}
+
+void FilePrefsStore::WriteSave(const std::filesystem::path& dir, const std::string& text) {
+  const std::filesystem::path tmp = TempPath();
+  if (!ops_->Exists(dir)) ops_->CreateDirectories(dir);
+
+  ops_->WriteFile(tmp, text);
+  ops_->SyncFile(tmp);
+  // A short write the OS didn't report must not reach the main name.
+  if (ops_->ReadFile(tmp) != text) throw std::runtime_error("read-back of " + tmp.string() + " differs from what was written");
+
+  // Keep the current save as the backup only if it is a good one.
+  bool mainIsGood = false;
+  if (ops_->Exists(file_)) mainIsGood = ParsePrefs(ops_->ReadFile(file_)).ok;
+  if (mainIsGood) {
+    ops_->Rename(file_, BackupPath());
+    ops_->SyncDir(dir);
+  }
+  ops_->Rename(tmp, file_);
+  ops_->SyncDir(dir);
+}
+
+}  // namespace gobble

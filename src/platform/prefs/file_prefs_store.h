@@ -1,0 +1,56 @@
+#pragma once
+// Preferences kept in a JSON file, saved so that a crash or power cut at any moment leaves
+// either the old or the new values on disk, never neither and never a mix:
+//   1. write <file>.tmp, fsync it, read it back and check it;
+//   2. if <file> holds a valid save, rename it to <file>.bak and fsync the folder;
+//   3. rename <file>.tmp to <file> and fsync the folder.
+// Between 2 and 3 there is no main file, and Load takes the backup, which holds the old
+// values. A main file that fails its check is never moved to .bak, so a bad file can't push
+// out the last good backup. Load reads the main file, else the backup, else starts empty;
+// every fallback is a warning naming the file and what was wrong.
+#include <filesystem>
+
+#include "platform/prefs/file_ops.h"
+#include "platform/prefs/prefs_store.h"
+
+namespace gobble {
+
+enum class PrefsSource { None, Main, Backup };
+
+class FilePrefsStore : public BasicPrefsStore {
+ public:
+  // `ops` must outlive the store; nullptr means the real file system.
+  explicit FilePrefsStore(std::filesystem::path file, FileOps* ops = nullptr);
+
+  // Replaces the values in memory with the stored ones. True when the main file or the
+  // backup was used, false when starting empty (fresh install, or nothing readable). After
+  // falling back to the backup the store is dirty, so the next Save repairs the main file.
+  // Never deletes or rewrites a file.
+  bool Load();
+  PrefsSource LoadedFrom() const { return loadedFrom_; }
+
+  // Writes nothing when not dirty. Creates a missing folder. An error from the file system
+  // is logged and gives false; values in memory are kept. An I/O error while checking the
+  // current main file also aborts: it might be the only good copy.
+  bool Save() override;
+
+  const std::filesystem::path& FilePath() const { return file_; }
+  std::filesystem::path BackupPath() const;
+  std::filesystem::path TempPath() const;
+
+ private:
+  struct FileCheck {
+    bool present = false;
+    bool valid = false;
+    PrefsMap entries;
+    std::string problem;  // why it isn't valid ("missing", "checksum mismatch (...)", ...)
+  };
+  FileCheck Check(const std::filesystem::path& path) const;
+  void WriteSave(const std::filesystem::path& dir, const std::string& text);
+
+  std::filesystem::path file_;
+  FileOps* ops_;
+  PrefsSource loadedFrom_ = PrefsSource::None;
+};
+
+}  // namespace gobble

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/world.h"
+#include "spy.h"
+
+namespace gobble::testing {
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST(Hierarchy, ReparentKeepsWorldPoseByDefault) {
+  World world;
+  auto* a = world.CreateGameObject("a");
+  a->transform().SetPosition({10, 0, 0});
+  a->transform().SetRotation(Quat::Euler(0, 90, 0));
+  a->transform().SetLocalScale({2, 2, 2});
+  auto* b = world.CreateGameObject("b");
+  b->transform().SetPosition({1, 2, 3});
+  b->transform().SetRotation(Quat::Euler(10, 20, 30));
+  Vec3 fwd = b->transform().forward();
+  b->transform().SetParent(&a->transform());
+  ExpectNear(b->transform().position(), {1, 2, 3});
+  ExpectNear(b->transform().forward(), fwd);
+  ExpectNear(b->transform().lossyScale(), {1, 1, 1});
+  EXPECT_EQ(a->transform().childCount(), 1u);
+}
+
+TEST(Hierarchy, ReparentKeepingLocalPose) {
+  World world;
+  auto* a = world.CreateGameObject("a");
+  a->transform().SetPosition({0, 0, 5});
+  auto* b = world.CreateGameObject("b");
+  b->transform().SetLocalPosition({1, 0, 0});
+  b->transform().SetParent(&a->transform(), false);
+  ExpectNear(b->transform().position(), {1, 0, 5});
+}
+
+TEST(Hierarchy, PointConversionsRoundTripWithScaleAndRotation) {
+  World world;
+  auto* a = world.CreateGameObject("a");
+  a->transform().SetPosition({3, -1, 2});
+  a->transform().SetRotation(Quat::Euler(0, 0, 45));
+  a->transform().SetLocalScale({2, 3, 4});
+  Vec3 p{0.5f, 1.5f, -2};
+  ExpectNear(a->transform().InverseTransformPoint(a->transform().TransformPoint(p)), p);
+  // Anchor's local (0, h, 0): scale and rotation apply.
+  Vec3 top = a->transform().TransformPoint({0, 1, 0});
+  ExpectNear(top - Vec3{3, -1, 2}, Quat::Euler(0, 0, 45) * Vec3{0, 3, 0});
+}
+
+TEST(Hierarchy, EulerAnglesRoundTrip) {
+  const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {0, 0, 350}, {45, 180, 0}, {300, 10, 200}, {0, 270, 90}};
+  for (Vec3 e : cases) {
+    Quat q = Quat::Euler(e);
+    Quat back = Quat::Euler(q.EulerAngles());
+    EXPECT_LT(Angle(q, back), 0.01f) << e.x << "," << e.y << "," << e.z;
+  }
+  // A pure roll reads back in 0..360.
+  EXPECT_NEAR(Quat::Euler(0, 0, -30).EulerAngles().z, 330.0f, 1e-3f);
+}
+
+TEST(Hierarchy, ReparentingUnderInactiveParentDisables) {
+  Journal j;
+  World world;
+  auto* hidden = world.CreateGameObject("hidden");
+  hidden->SetActive(false);
+  auto* b = world.CreateGameObject("b");
+  b->AddComponent<Spy>(&j, "b");
+  b->transform().SetParent(&hidden->transform());
+  b->transform().SetParent(nullptr);
+  EXPECT_EQ(j.lines, (Lines{"Awake b", "OnEnable b", "OnDisable b", "OnEnable b"}));
+}
+
+TEST(Hierarchy, ParentCannotBecomeItsOwnDescendant) {
+  World world;
+  auto* a = world.CreateGameObject("a");
+  auto* b = world.CreateGameObject("b", &a->transform());
+  a->transform().SetParent(&b->transform());
+  EXPECT_EQ(a->transform().parent(), nullptr);
+  EXPECT_EQ(b->transform().parent(), &a->transform());
+}
+
+// A component holding references: one inside its own hierarchy (remapped on clone), one
+// outside (kept).
+class Holder : public Component {
+  GOBBLE_COMPONENT(Holder)
+ public:
+  Ref<GameObject> inside;
+  Ref<GameObject> outside;
+  int value = 0;
+  void RemapReferences(const CloneMap& map) override {
+    inside = map.Map(inside.Get());
+    outside = map.Map(outside.Get());
+  }
+};
+
+TEST(Cloning, LiveObjectCloneCopiesStateAndRemapsInternalReferences) {
+  Journal j;
+  World world;
+  auto* other = world.CreateGameObject("other");
+  auto* src = world.CreateGameObject("src");
+  auto* kid = world.CreateGameObject("kid", &src->transform());
+  kid->transform().SetLocalPosition({0, 2, 0});
+  auto* h = src->AddComponent<Holder>();
+  h->inside = kid;
+  h->outside = other;
+  h->value = 7;
+  kid->AddComponent<Spy>(&j, "kid");
+  j.Clear();
+  GameObject* copy = world.Instantiate(*src);
+  auto* hc = copy->GetComponent<Holder>();
+  ASSERT_NE(hc, nullptr);
+  EXPECT_EQ(hc->value, 7);
+  EXPECT_EQ(hc->inside.Get(), &copy->transform().GetChild(0)->gameObject());
+  EXPECT_EQ(hc->outside.Get(), other);
+  EXPECT_EQ(copy->transform().GetChild(0)->localPosition(), (Vec3{0, 2, 0}));
+  EXPECT_EQ(j.lines, (Lines{"Awake kid", "OnEnable kid"})) << "hooks of the clone run inside the clone call";
+}
+
+TEST(Cloning, TemplatesAreLookedUpByPathAndUnknownPathsFail) {
+  Journal j;
+  World world;
+  world.templates().Register("Levels/Test", [&](World& w) {
+    auto* root = w.CreateGameObject("Level");
+    root->transform().SetLocalPosition({0, 0, 7});
+    root->AddComponent<Spy>(&j, "level");
+    return root;
+  });
+  auto* parent = world.CreateGameObject("parent");
+  parent->transform().SetPosition({1, 0, 0});
+  GameObject* lvl = world.Instantiate("Levels/Test", &parent->transform());
+  EXPECT_EQ(lvl->transform().parent(), &parent->transform());
+  EXPECT_EQ(lvl->transform().position(), (Vec3{1, 0, 7})) << "keeps the template's local placement";
+  EXPECT_EQ(j.lines, (Lines{"Awake level", "OnEnable level"}));
+  EXPECT_THROW(world.Instantiate("Levels/Nope"), TemplateNotFound);
+}
+
+TEST(Cloning, CloneInsideCreationHookRunsItsHooksInsideTheCall) {
+  Journal j;
+  World world;
+  world.templates().Register("Levels/Inner", [&](World& w) {
+    auto* root = w.CreateGameObject("Inner");
+    root->AddComponent<Spy>(&j, "inner");
+    return root;
+  });
+  world.BeginBatch();
+  auto* spawner = world.CreateGameObject("spawner")->AddComponent<Spy>(&j, "spawner");
+  spawner->onAwake = [&](Spy& s) {
+    s.world().Instantiate("Levels/Inner");
+    s.journal->Add("after clone");
+  };
+  world.EndBatch();
+  EXPECT_EQ(j.lines, (Lines{"Awake spawner", "Awake inner", "OnEnable inner", "after clone", "OnEnable spawner"}));
+}
+
+TEST(Scenes, PersistentObjectsSurviveASceneChangeWithoutASecondCreation) {
+  Journal j;
+  World world;
+  world.scenes().Register(0, "Startup", [&](World& w) {
+    auto* svc = w.CreateGameObject("service");
+    svc->AddComponent<Spy>(&j, "service");
+    w.DontDestroyOnLoad(svc);
+    w.CreateGameObject("splash")->AddComponent<Spy>(&j, "splash");
+  });
+  world.scenes().Register(1, "Game", [&](World& w) { w.CreateGameObject("game")->AddComponent<Spy>(&j, "game"); });
+  world.scenes().LoadSceneNow(0);
+  world.Step(1.0f / 60);
+  auto op = world.scenes().LoadSceneAsync(1);
+  op->allowSceneActivation = false;
+  world.Step(1.0f / 60, 3);
+  EXPECT_FALSE(op->isDone()) << "activation held back";
+  EXPECT_EQ(world.scenes().activeScene()->index(), 0);
+  op->allowSceneActivation = true;
+  world.Step(1.0f / 60);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(world.scenes().activeScene()->name(), "Game");
+  EXPECT_EQ(j.With("Awake service").size(), 1u);
+  EXPECT_EQ(j.With("OnDestroy splash").size(), 1u);
+  EXPECT_TRUE(j.With("OnDestroy service").empty());
+  EXPECT_NE(world.Find("service"), nullptr);
+  EXPECT_EQ(world.Find("splash"), nullptr);
+}
+
+TEST(Timers, NamedDelayedCallsRunOnScaledTimeAndCancelByName) {
+  Journal j;
+  World world;
+  auto* spy = world.CreateGameObject("a")->AddComponent<Spy>(&j, "a");
+  int fired = 0;
+  spy->Invoke("FireSignal", 0.5f, [&] { ++fired; });
+  spy->Invoke("FireSignal", 0.5f, [&] { ++fired; });
+  spy->Invoke("Other", 0.1f, [&] { fired += 100; });
+  world.time().timeScale = 0;
+  world.Step(1.0f, 2);
+  EXPECT_EQ(fired, 0) << "time scale 0 stops delayed calls";
+  world.time().timeScale = 1;
+  world.Step(0.2f);
+  EXPECT_EQ(fired, 100);
+  EXPECT_TRUE(spy->IsInvoking("FireSignal"));
+  spy->CancelInvoke("FireSignal");
+  world.Step(1.0f);
+  EXPECT_EQ(fired, 100);
+  spy->Invoke("Late", 0.1f, [&] { ++fired; });
+  world.Destroy(&spy->gameObject());
+  world.Step(1.0f);
+  EXPECT_EQ(fired, 100) << "pending calls of a destroyed component are dropped";
+}
+
+TEST(Random, SameSeedSameSequenceAndRangesHoldTheirBounds) {
+  Random a(42), b(42), c(43);
+  bool differs = false;
+  for (int i = 0; i < 1000; ++i) {
+    int x = a.Range(3, 7);
+    EXPECT_EQ(x, b.Range(3, 7));
+    EXPECT_GE(x, 3);
+    EXPECT_LT(x, 7);
+    differs |= x != c.Range(3, 7);
+    float f = a.Range(-1.0f, 1.0f);
+    b.Range(-1.0f, 1.0f);
+    EXPECT_GE(f, -1.0f);
+    EXPECT_LE(f, 1.0f);
+    EXPECT_LE(a.InsideUnitSphere().SqrLength(), 1.0f);
+    b.InsideUnitSphere();
+  }
+  EXPECT_TRUE(differs);
+  EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+TEST(Refs, StaleReferenceToARecycledSlotReadsAsNone) {
+  World world;
+  auto* a = world.CreateGameObject("a");
+  Ref<GameObject> ra(a);
+  world.Destroy(a);
+  auto* b = world.CreateGameObject("b");  // may reuse the slot
+  EXPECT_FALSE(ra);
+  EXPECT_TRUE(Ref<GameObject>(b));
+}
+
+TEST(Casts, NullStaysNullAndAWrongTypeThrows) {
+  struct IFoo {
+    virtual ~IFoo() = default;
+  };
+  World world;
+  Object* none = nullptr;
+  EXPECT_EQ(Cast<IFoo>(none), nullptr);
+  Object* go = world.CreateGameObject("x");
+  EXPECT_THROW(Cast<IFoo>(go), InvalidCastError);
+}
+
+}  // namespace
+}  // namespace gobble::testing

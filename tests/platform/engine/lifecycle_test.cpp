@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/world.h"
+#include "spy.h"
+
+namespace gobble::testing {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+TEST(Lifecycle, AddComponentOutsideBatchRunsCreationThenEnableAtOnceAndStartNextFrame) {
+  Journal j;
+  World world;
+  auto* go = world.CreateGameObject("a");
+  go->AddComponent<Spy>(&j, "a");
+  EXPECT_EQ(j.lines, (Lines{"Awake a", "OnEnable a"}));
+  world.Step(kDt);
+  EXPECT_EQ(j.lines, (Lines{"Awake a", "OnEnable a", "Start a", "Update a", "LateUpdate a"}));
+}
+
+TEST(Lifecycle, BatchRunsAllCreationHooksBeforeAnyFirstFrame) {
+  Journal j;
+  World world;
+  world.BeginBatch();
+  auto* a = world.CreateGameObject("a");
+  a->AddComponent<Spy>(&j, "a1");
+  a->AddComponent<Spy>(&j, "a2");
+  auto* b = world.CreateGameObject("b", &a->transform());
+  b->AddComponent<Spy>(&j, "b");
+  EXPECT_TRUE(j.lines.empty()) << "hooks wait for the batch to end";
+  world.EndBatch();
+  // Creation and enable per component, in creation order.
+  EXPECT_EQ(j.lines, (Lines{"Awake a1", "OnEnable a1", "Awake a2", "OnEnable a2", "Awake b", "OnEnable b"}));
+  j.Clear();
+  world.Step(kDt);
+  EXPECT_EQ(j.With("Start"), (Lines{"Start a1", "Start a2", "Start b"}));
+  EXPECT_EQ(j.With("Update"), (Lines{"Update a1", "Update a2", "Update b"}));
+}
+
+TEST(Lifecycle, PhaseOrderWithinOneFrame) {
+  Journal j;
+  World world;
+  auto* go = world.CreateGameObject("a");
+  auto* spy = go->AddComponent<Spy>(&j, "a");
+  world.Step(kDt);
+  j.Clear();
+  spy->Invoke("timer", 0.0f, [&] { j.Add("timer"); });
+  world.Step(kDt);
+  EXPECT_EQ(j.lines, (Lines{"Update a", "timer", "LateUpdate a"}));
+}
+
+TEST(Lifecycle, InactiveObjectGetsCreationButNotEnableUntilActivated) {
+  Journal j;
+  World world;
+  world.BeginBatch();
+  auto* parent = world.CreateGameObject("p");
+  auto* child = world.CreateGameObject("c", &parent->transform());
+  child->AddComponent<Spy>(&j, "c");
+  parent->SetActive(false);
+  world.EndBatch();
+  EXPECT_EQ(j.lines, (Lines{"Awake c"}));
+  world.Step(kDt);
+  EXPECT_EQ(j.lines, (Lines{"Awake c"})) << "no frame hooks while an ancestor is inactive";
+  parent->SetActive(true);
+  EXPECT_EQ(j.lines, (Lines{"Awake c", "OnEnable c"}));
+  world.Step(kDt);
+  EXPECT_EQ(j.With("Start"), (Lines{"Start c"}));
+}
+
+TEST(Lifecycle, DeactivatingAncestorDisablesAndReactivationEnablesAgain) {
+  Journal j;
+  World world;
+  auto* parent = world.CreateGameObject("p");
+  auto* child = world.CreateGameObject("c", &parent->transform());
+  auto* spy = child->AddComponent<Spy>(&j, "c");
+  world.Step(kDt);
+  j.Clear();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(spy->isActiveAndEnabled());
+  parent->SetActive(true);
+  world.Step(kDt);
+  EXPECT_EQ(j.lines, (Lines{"OnDisable c", "OnEnable c", "Update c", "LateUpdate c"})) << "Start runs only once";
+}
+
+TEST(Lifecycle, ChildWithOwnFlagOffStaysInactiveWhenParentReactivates) {
+  Journal j;
+  World world;
+  auto* parent = world.CreateGameObject("p");
+  auto* child = world.CreateGameObject("c", &parent->transform());
+  child->AddComponent<Spy>(&j, "c");
+  child->SetActive(false);
+  parent->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_EQ(j.lines, (Lines{"Awake c", "OnEnable c", "OnDisable c"}));
+}
+
+TEST(Lifecycle, DisabledComponentSkipsFrameHooksButObjectStaysActive) {
+  Journal j;
+  World world;
+  auto* go = world.CreateGameObject("a");
+  auto* spy = go->AddComponent<Spy>(&j, "a");
+  world.Step(kDt);
+  j.Clear();
+  spy->SetEnabled(false);
+  world.Step(kDt);
+  spy->SetEnabled(true);
+  world.Step(kDt);
+  EXPECT_EQ(j.lines, (Lines{"OnDisable a", "OnEnable a", "Update a", "LateUpdate a"}));
+}
+
+TEST(Lifecycle, DestructionIsDeferredToEndOfFrameAndReferencesThenReadAsNone) {
+  Journal j;
+  World world;
+  auto* go = world.CreateGameObject("a");
+  auto* child = world.CreateGameObject("b", &go->transform());
+  child->AddComponent<Spy>(&j, "b");
+  Ref<GameObject> ref(go);
+  Ref<Spy> childSpy(child->GetComponent<Spy>());
+  auto* killer = world.CreateGameObject("k")->AddComponent<Spy>(&j, "k");
+  killer->onUpdate = [&](Spy&) {
+    world.Destroy(go);
+    EXPECT_TRUE(ref) << "still there until the frame ends";
+  };
+  world.Step(kDt);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childSpy) << "children go with their parent";
+  auto hooks = j.With("OnD");
+  EXPECT_EQ(hooks, (Lines{"OnDisable b", "OnDestroy b"}));
+}
+
+TEST(Lifecycle, ComponentDestroyedInItsCreationStillGetsItsEnable) {
+  Journal j;
+  World world;
+  world.BeginBatch();
+  auto* go = world.CreateGameObject("a");
+  auto* spy = go->AddComponent<Spy>(&j, "a");
+  spy->onAwake = [&](Spy& s) { world.Destroy(&s); };
+  world.EndBatch();
+  world.Step(kDt);
+  EXPECT_EQ(j.lines, (Lines{"Awake a", "OnEnable a", "OnDisable a", "OnDestroy a"}));
+  EXPECT_EQ(go->GetComponent<Spy>(), nullptr);
+}
+
+TEST(Lifecycle, ErrorInAHookIsLoggedAndTheFrameGoesOn) {
+  Journal j;
+  World world;
+  CaptureSink log;
+  auto* a = world.CreateGameObject("a")->AddComponent<Spy>(&j, "a");
+  world.CreateGameObject("b")->AddComponent<Spy>(&j, "b");
+  a->onUpdate = [](Spy&) { throw std::runtime_error("boom"); };
+  world.Step(kDt);
+  EXPECT_EQ(j.With("Update"), (Lines{"Update a", "Update b"}));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_NE(log.Entries().back().message.find("boom"), std::string::npos);
+}
+
+TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
+  Journal j;
+  World world;
+  auto* a = world.CreateGameObject("a")->AddComponent<Spy>(&j, "a");
+  bool added = false;
+  a->onUpdate = [&](Spy& s) {
+    if (added) return;
+    added = true;
+    s.gameObject().AddComponent<Spy>(&j, "late");
+  };
+  world.Step(kDt);
+  EXPECT_TRUE(j.With("Start late").empty());
+  EXPECT_EQ(j.With("Awake late").size(), 1u);
+  world.Step(kDt);
+  EXPECT_EQ(j.With("Start late").size(), 1u);
+}
+
+}  // namespace
+}  // namespace gobble::testing

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/log/log.h"
+#include "platform/prefs/file_prefs_store.h"
+#include "platform/prefs/prefs_file.h"
+#include "prefs_test_util.h"
+
+namespace gobble {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace prefs_test;
+
+void Apply(PrefsStore& store, const PrefsMap& values) {
+  for (const auto& [key, value] : values) {
+    if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+    else if (const float* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+    else store.SetString(key, std::get<std::string>(value));
+  }
+}
+
+PrefsMap LoadFresh(const fs::path& file) {
+  FilePrefsStore store(file);
+  store.Load();
+  return store.Snapshot();
+}
+
+void SaveValues(const fs::path& file, const PrefsMap& values) {
+  FilePrefsStore store(file);
+  store.Load();
+  store.DeleteAll();
+  Apply(store, values);
+  ASSERT_TRUE(store.Save());
+}
+
+const PrefsMap& AwkwardValues() {
+  static const PrefsMap m = {
+      {"CurrentLevel", 3},
+      {"MinInt", INT_MIN},
+      {"MaxInt", INT_MAX},
+      {"Zero", 0},
+      {"Hunger", 0.5f},
+      {"Tenth", 0.1f},
+      {"Pi", 3.14159265f},
+      {"NegZero", -0.0f},
+      {"Denormal", std::numeric_limits<float>::denorm_min()},
+      {"MaxFloat", FLT_MAX},
+      {"Lowest", -FLT_MAX},
+      {"Inf", std::numeric_limits<float>::infinity()},
+      {"NegInf", -std::numeric_limits<float>::infinity()},
+      {"NaNPayload", std::bit_cast<float>(0x7fc01234u)},
+      {"Empty", std::string()},
+      {"Quotes", std::string("he said \"run\" \\ and {left}: [x]")},
+      {"Unicode", std::string("Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAE \xF4\x8F\xBF\xBF")},
+      {"Controls", std::string("line1\nline2\t\r\x01\x1f", 17)},
+      {"EmbeddedNul", std::string("a\0b", 3)},
+      {"k\xC3\xA9y \"quoted\"", std::string("unicode and quotes in the key")},
+      {"", std::string("empty key")},
+  };
+  return m;
+}
+
+TEST(FilePrefsStore, SavedValuesLoadBackBitForBit) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "prefs.json";
+  SaveValues(file, AwkwardValues());
+  FilePrefsStore store(file);
+  ASSERT_TRUE(store.Load());
+  EXPECT_EQ(store.LoadedFrom(), PrefsSource::Main);
+  EXPECT_FALSE(store.Dirty());
+  EXPECT_TRUE(SameMap(store.Snapshot(), AwkwardValues())) << Describe(store.Snapshot());
+  EXPECT_EQ(store.GetString("Unicode"), std::get<std::string>(AwkwardValues().at("Unicode")));
+}
+
+TEST(FilePrefsStore, FileBytesDependOnlyOnTheValues) {
+  TempDir dir;
+  const fs::path a = dir.Path() / "a.json";
+  const fs::path b = dir.Path() / "b.json";
+  {
+    FilePrefsStore store(a);
+    Apply(store, AwkwardValues());
+    ASSERT_TRUE(store.Save());
+  }
+  {
+    // Reverse order, with detours that end at the same values.
+    FilePrefsStore store(b);
+    store.SetString("CurrentLevel", "temporarily a string");
+    store.SetInt("Gone", 7);
+    for (auto it = AwkwardValues().rbegin(); it != AwkwardValues().rend(); ++it) Apply(store, {{it->first, it->second}});
+    store.DeleteKey("Gone");
+    ASSERT_TRUE(store.Save());
+  }
+  const std::string bytes = ReadAll(a);
+  EXPECT_EQ(bytes, ReadAll(b));
+  // Loading and saving again reproduces the same bytes.
+  FilePrefsStore reloaded(a);
+  ASSERT_TRUE(reloaded.Load());
+  EXPECT_EQ(SerializePrefs(reloaded.Snapshot()), bytes);
+}
+
+TEST(FilePrefsStore, LoadReplacesWhatIsInMemory) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "prefs.json";
+  SaveValues(file, {{"Kept", 1}});
+  FilePrefsStore store(file);
+  store.SetInt("NotOnDisk", 5);
+  ASSERT_TRUE(store.Load());
+  EXPECT_FALSE(store.HasKey("NotOnDisk"));
+  EXPECT_EQ(store.GetInt("Kept"), 1);
+  EXPECT_FALSE(store.Dirty());
+}
+
+TEST(FilePrefsStore, NoFilesIsAFreshStartWithoutWarnings) {
+  TempDir dir;
+  CaptureSink log;
+  FilePrefsStore store(dir.Path() / "missing" / "prefs.json");
+  EXPECT_FALSE(store.Load());
+  EXPECT_EQ(store.LoadedFrom(), PrefsSource::None);
+  EXPECT_TRUE(store.Snapshot().empty());
+  EXPECT_FALSE(store.Dirty());
+  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
+}
+
+const PrefsMap kBackupValues = {{"CurrentLevel", 2}, {"Name", std::string("backup")}};
+const PrefsMap kMainValues = {{"CurrentLevel", 3}, {"Name", std::string("main")}};
+
+struct Corruption {
+  const char* name;
+  std::function<void(const fs::path& file)> apply;  // spoils a valid file
+  const char* problem;                               // expected in the warning
+};
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  auto p = s.find(from);
+  EXPECT_NE(p, std::string::npos) << "test setup: '" << from << "' not in file";
+  if (p != std::string::npos) s.replace(p, from.size(), to);
+  return s;
+}
+
+const std::vector<Corruption>& Corruptions() {
+  static const std::vector<Corruption> all = {
+      {"binary garbage", [](const fs::path& f) { WriteAll(f, std::string("\x00\xff\xfe garbage", 11)); }, "not valid JSON"},
+      {"empty file", [](const fs::path& f) { WriteAll(f, ""); }, "not valid JSON"},
+      {"cut short", [](const fs::path& f) { WriteAll(f, ReadAll(f).substr(0, ReadAll(f).size() / 2)); }, "not valid JSON"},
+      {"value edited", [](const fs::path& f) { WriteAll(f, Replace(ReadAll(f), "\"int\": 3", "\"int\": 9")); },
+       "checksum mismatch"},
+      {"checksum edited", [](const fs::path& f) { WriteAll(f, Replace(ReadAll(f), "\"checksum\": \"", "\"checksum\": \"0")); },
+       "checksum mismatch"},
+      {"newer version", [](const fs::path& f) { WriteAll(f, Replace(ReadAll(f), "\"version\": 1", "\"version\": 2")); },
+       "field 'version': unsupported version 2"},
+      {"not an object", [](const fs::path& f) { WriteAll(f, "[1, 2, 3]"); }, "top level is not an object"},
+      {"no entries", [](const fs::path& f) { WriteAll(f, "{\"version\": 1, \"checksum\": \"cbf29ce484222325\"}"); },
+       "field 'entries' missing"},
+      {"a folder in its place",
+       [](const fs::path& f) {
+         fs::remove(f);
+         fs::create_directory(f);
+       },
+       "unreadable ("},
+  };
+  return all;
+}
+
+// Also the next save: it repairs the main file and never lets the bad one replace the backup.
+TEST(FilePrefsStore, BadMainFileFallsBackToBackupWithWarningAndKeepsTheBackup) {
+  for (const Corruption& c : Corruptions()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir.Path() / "prefs.json";
+    const fs::path bak = dir.Path() / "prefs.json.bak";
+    SaveValues(file, kBackupValues);
+    SaveValues(file, kMainValues);
+    const std::string backupBytes = ReadAll(bak);
+    c.apply(file);
+
+    CaptureSink log;
+    FilePrefsStore store(file);
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(store.LoadedFrom(), PrefsSource::Backup);
+    EXPECT_TRUE(SameMap(store.Snapshot(), kBackupValues)) << Describe(store.Snapshot());
+    EXPECT_TRUE(store.Dirty()) << "the main file needs repairing";
+    ASSERT_EQ(log.Entries().size(), 1u);
+    const LogEntry& line = log.Entries()[0];
+    EXPECT_EQ(line.level, LogLevel::Warning);
+    const std::string head = "prefs: " + file.string() + ": ";
+    const std::string tail = "; using backup " + bak.string();
+    EXPECT_EQ(line.message.rfind(head, 0), 0u) << line.message;
+    EXPECT_NE(line.message.find(c.problem, head.size()), std::string::npos) << line.message;
+    EXPECT_EQ(line.message.substr(line.message.size() - tail.size()), tail) << line.message;
+
+    store.SetInt("CurrentLevel", 4);
+    const bool saved = store.Save();
+    EXPECT_EQ(ReadAll(bak), backupBytes) << "the backup changed";
+    if (fs::is_directory(file)) {
+      // Whatever is in the way can't be judged, so it is left alone and the save fails.
+      EXPECT_FALSE(saved);
+      EXPECT_TRUE(store.Dirty());
+      EXPECT_TRUE(log.Count(LogLevel::Error) == 1 && log.Entries().back().message.rfind(head + "save failed: ", 0) == 0)
+          << log.Entries().back().message;
+    } else {
+      EXPECT_TRUE(saved);
+      FilePrefsStore reloaded(file);
+      EXPECT_TRUE(reloaded.Load());
+      EXPECT_EQ(reloaded.LoadedFrom(), PrefsSource::Main);
+      EXPECT_EQ(reloaded.GetInt("CurrentLevel"), 4);
+      EXPECT_EQ(reloaded.GetString("Name"), "backup");
+    }
+  }
+}
+
+TEST(FilePrefsStore, BadMainAndBadBackupStartEmptyNameBothFilesAndDeleteNothing) {
+  struct Case {
+    const char* name;
+    bool mainPresent;
+  };
+  for (const Case& tc : {Case{"both corrupt", true}, Case{"main missing, backup corrupt", false}}) {
+    SCOPED_TRACE(tc.name);
+    TempDir dir;
+    const fs::path file = dir.Path() / "prefs.json";
+    const fs::path bak = dir.Path() / "prefs.json.bak";
+    SaveValues(file, kBackupValues);
+    SaveValues(file, kMainValues);
+    WriteAll(bak, Replace(ReadAll(bak), "\"int\": 2", "\"int\": 7"));
+    if (tc.mainPresent) WriteAll(file, "{\"version\": 1, \"entr");
+    else fs::remove(file);
+    const std::string badBackup = ReadAll(bak);
+
+    CaptureSink log;
+    FilePrefsStore store(file);
+    EXPECT_FALSE(store.Load());
+    EXPECT_EQ(store.LoadedFrom(), PrefsSource::None);
+    EXPECT_TRUE(store.Snapshot().empty());
+    EXPECT_EQ(store.GetInt("CurrentLevel", -1), -1);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 2u);
+    const std::string& first = log.Entries()[0].message;
+    const std::string& second = log.Entries()[1].message;
+    EXPECT_EQ(first.rfind("prefs: " + file.string() + ": " + (tc.mainPresent ? "not valid JSON" : "missing"), 0), 0u)
+        << first;
+    EXPECT_NE(first.find("trying backup " + bak.string()), std::string::npos) << first;
+    EXPECT_EQ(second.rfind("prefs: " + bak.string() + ": checksum mismatch", 0), 0u) << second;
+    EXPECT_NE(second.find("; using defaults"), std::string::npos) << second;
+
+    // The game plays on; its first save replaces only the bad main file.
+    store.SetInt("CurrentLevel", 1);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadAll(bak), badBackup);
+    EXPECT_EQ(LoadFresh(file).size(), 1u);
+    // From the next save on, the backup is a good file again.
+    store.SetInt("CurrentLevel", 2);
+    ASSERT_TRUE(store.Save());
+    fs::remove(file);
+    FilePrefsStore fromBackup(file);
+    EXPECT_TRUE(fromBackup.Load());
+    EXPECT_EQ(fromBackup.GetInt("CurrentLevel"), 1);
+  }
+}
+
+TEST(FilePrefsStore, FailedSaveKeepsValuesAndDirtyAndNamesTheFile) {
+  TempDir dir;
+  const fs::path blocker = dir.Path() / "blocker";
+  WriteAll(blocker, "a file where the folder should be");
+  const fs::path file = blocker / "prefs.json";
+
+  CaptureSink log;
+  FilePrefsStore store(file);
+  store.SetInt("CurrentLevel", 5);
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(store.Dirty());
+  EXPECT_EQ(store.GetInt("CurrentLevel"), 5);
+  ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_EQ(log.Entries().back().message.rfind("prefs: " + file.string() + ": save failed: ", 0), 0u)
+      << log.Entries().back().message;
+
+  fs::remove(blocker);
+  EXPECT_TRUE(store.Save());
+  EXPECT_FALSE(store.Dirty());
+  EXPECT_TRUE(SameMap(LoadFresh(file), {{"CurrentLevel", 5}}));
+}
+
+TEST(FilePrefsStore, SaveWithoutChangesTouchesNoFile) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "prefs.json";
+  SaveValues(file, {{"CurrentLevel", 3}, {"Hunger", 0.5f}});
+  FaultyFileOps ops;
+  FilePrefsStore store(file, &ops);
+  ASSERT_TRUE(store.Load());
+  store.SetInt("CurrentLevel", 3);
+  store.SetFloat("Hunger", 0.5f);
+  ops.Reset();
+  EXPECT_TRUE(store.Save());
+  EXPECT_TRUE(ops.Steps().empty()) << ops.Steps().front();
+  EXPECT_FALSE(fs::exists(dir.Path() / "prefs.json.bak")) << "an unchanged save rotated the backup";
+}
+
+TEST(FilePrefsStore, LeftoverTempFileIsIgnoredAndReplaced) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "prefs.json";
+  SaveValues(file, {{"CurrentLevel", 3}});
+  WriteAll(dir.Path() / "prefs.json.tmp", "half a save from a crash");
+  CaptureSink log;
+  FilePrefsStore store(file);
+  ASSERT_TRUE(store.Load());
+  EXPECT_EQ(store.LoadedFrom(), PrefsSource::Main);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+  store.SetInt("CurrentLevel", 4);
+  ASSERT_TRUE(store.Save());
+  EXPECT_FALSE(fs::exists(dir.Path() / "prefs.json.tmp"));
+  EXPECT_TRUE(SameMap(LoadFresh(file), {{"CurrentLevel", 4}}));
+}
+
+}  // namespace
+}  // namespace gobble
