@@ -61,7 +61,9 @@ json EntriesJson(const PrefsMap& entries) {
 std::string ParseEntry(const std::string& key, const json& entry, PrefValue* out) {
   const std::string where = "entry '" + key + "': ";
   if (!entry.is_object() || entry.size() != 1) return where + "expected an object with one of \"int\", \"float\", \"string\"";
-  const auto& [type, v] = *entry.items().begin();
+  const auto only = entry.begin();
+  const std::string& type = only.key();
+  const json& v = only.value();
   if (type == "int") {
     if (!v.is_number_integer()) return where + "\"int\" is not an integer";
     if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())

@@ -60,7 +60,7 @@ const PrefsMap& AwkwardValues() {
       {"Empty", std::string()},
       {"Quotes", std::string("he said \"run\" \\ and {left}: [x]")},
       {"Unicode", std::string("Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAE \xF4\x8F\xBF\xBF")},
-      {"Controls", std::string("line1\nline2\t\r\x01\x1f", 17)},
+      {"Controls", std::string("line1\nline2\t\r\x01\x1f")},
       {"EmbeddedNul", std::string("a\0b", 3)},
       {"k\xC3\xA9y \"quoted\"", std::string("unicode and quotes in the key")},
       {"", std::string("empty key")},

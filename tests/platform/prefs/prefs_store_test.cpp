@@ -96,7 +96,7 @@ TYPED_TEST(PrefsStoreTest, DirtyTracksRealChangesOnly) {
       {"set +0", [](PrefsStore& p) { p.SetFloat("Zero", 0.0f); }, true},
       {"save", [](PrefsStore& p) { EXPECT_TRUE(p.Save()); }, false},
       {"-0 replaces +0", [](PrefsStore& p) { p.SetFloat("Zero", -0.0f); }, true},
-      {"set NaN", [](PrefsStore& p) { p.SetFloat("NaN", nan); }, true},
+      {"set NaN", [nan](PrefsStore& p) { p.SetFloat("NaN", nan); }, true},
       {"save", [](PrefsStore& p) { EXPECT_TRUE(p.Save()); }, false},
       {"same NaN again", [nan](PrefsStore& p) { p.SetFloat("NaN", nan); }, false},
       {"same string again", [](PrefsStore& p) {
