@@ -154,14 +154,16 @@ PrefsParseResult ParsePrefs(std::string_view text) {
     r.error = "checksum mismatch (file says " + checksum->dump() + ", entries give \"" + actual + "\")";
     return r;
   }
-  for (const auto& [key, entry] : entries->items()) {
+  PrefsMap parsed;
+  for (auto it = entries->begin(); it != entries->end(); ++it) {
     PrefValue value;
-    if (std::string err = ParseEntry(key, entry, &value); !err.empty()) {
+    if (std::string err = ParseEntry(it.key(), it.value(), &value); !err.empty()) {
       r.error = err;
       return r;
     }
-    r.entries.emplace(key, std::move(value));
+    parsed.emplace(it.key(), std::move(value));
   }
+  r.entries = std::move(parsed);
   r.ok = true;
   return r;
 }
