@@ -52,12 +52,12 @@ void World::Step(float unscaledDeltaTime) {
   time_.unscaledTime += real;
   ++time_.frameCount;
 
-  std::vector<std::function<void()>> posted;
   {
     std::lock_guard<std::mutex> lock(postMutex_);
-    posted.swap(posted_);
+    running_.swap(posted_);
   }
-  for (auto& work : posted) GuardedCall(nullptr, "posted work", work);
+  for (auto& work : running_) GuardedCall(nullptr, "posted work", work);
+  running_.clear();  // keeps its buffer: no allocation per frame
 
   input_->BeginFrame();
   eventSystem_->Process();
@@ -288,10 +288,11 @@ void World::FlushDestroyed() { ProcessDestroyed(); }
 
 void World::ProcessDestroyed() {
   // Destroy hooks may destroy more; keep going until nothing is pending.
+  if (processingDestroyed_) return;  // the running pass picks up what hooks add
+  processingDestroyed_ = true;
   while (!pendingDestroy_.empty()) {
-    auto pending = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
-    for (auto& r : pending) {
+    destroying_.swap(pendingDestroy_);
+    for (auto& r : destroying_) {
       Object* o = r.Get();
       if (!o) continue;
       if (auto* go = dynamic_cast<GameObject*>(o))
@@ -299,7 +300,9 @@ void World::ProcessDestroyed() {
       else if (auto* c = dynamic_cast<Component*>(o))
         DestroyComponentNow(c);
     }
+    destroying_.clear();
   }
+  processingDestroyed_ = false;
 }
 
 namespace {

@@ -183,14 +183,17 @@ class World {
   std::vector<std::vector<Component*>> batches_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Object>> pendingDestroy_;
+  std::vector<Ref<Object>> destroying_;
   std::vector<std::unique_ptr<Object>> assets_;
   Scene* buildingScene_ = nullptr;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
   int runningBatchHooks_ = 0;
+  bool processingDestroyed_ = false;
 
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void()>> running_;
 };
 
 // Runs a hook, logging an escaping error with the component and the hook's name; the frame
