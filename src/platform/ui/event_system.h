@@ -1,12 +1,100 @@
 #pragma once
-// Placeholder until the facility lands.
+// Turns this frame's pointer events into interface events, right after the input layer has
+// read them (see the frame order in world.h). The world's event system is the current one;
+// enabling or disabling it (or its input module) switches pointer handling on and off.
+//
+// For each pointer event, in order:
+//   - the graphics under the pointer are ray cast, topmost first (see Canvas for the order);
+//     only active, enabled raycast-target graphics of enabled canvases with an enabled
+//     GraphicRaycaster, outside groups that stop raycasts, count (world-space canvases only
+//     with a render camera);
+//   - down: the topmost hit's nearest object (itself or an ancestor) with an enabled
+//     IPointerDownHandler gets OnPointerDown and takes the press; with no down handler the
+//     nearest click handler takes it. The nearest click handler is remembered;
+//   - up: the object that took the press gets OnPointerUp, wherever the pointer is; then, if
+//     the nearest click handler of what is under the pointer now is the one remembered at the
+//     press, it gets OnPointerClick;
+//   - the module remembers, per pointer id, the object hit by the pointer's last event.
+// Whatever is topmost takes the event, so an active full-screen raycast target blocks
+// everything behind it. Every handler call is guarded: one that throws is logged.
+//
+// Before the events, every canvas is refreshed: root canvases fitted to the screen,
+// rectangles brought up to date, layout groups laid out (RefreshLayout; a front end may call
+// it again before drawing).
+#include <map>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/input/pointer_event.h"
+#include "platform/math/vec.h"
+#include "platform/ui/pointer_events.h"
+
 namespace gobble {
+
 class World;
+class Canvas;
+class GameObject;
+class Graphic;
+class Transform;
+
+class PointerInputModule {
+ public:
+  bool enabled() const { return _enabled; }
+  void SetEnabled(bool on);
+
+  // The object the pointer's last event hit (none when it hit nothing or it is gone).
+  GameObject* GetLastRaycastObject(int pointerId = kMousePointerId) const;
+  // The pointer's record as of its last event, or none for a pointer never seen.
+  const PointerEventData* GetPointerEventData(int pointerId = kMousePointerId) const;
+  bool IsPointerOverGameObject(int pointerId = kMousePointerId) const { return GetLastRaycastObject(pointerId) != nullptr; }
+
+ private:
+  friend class EventSystem;
+  bool _enabled = true;
+  std::map<int, PointerEventData> _pointers;
+};
+
 class EventSystem {
  public:
-  explicit EventSystem(World& world) : world_(world) {}
-  void Process() {}
+  // Presses closer together than this (unscaled seconds) on the same object count as one
+  // multiple click.
+  static constexpr double kMultiClickInterval = 0.3;
+
+  explicit EventSystem(World& world);
+  EventSystem(const EventSystem&) = delete;
+  EventSystem& operator=(const EventSystem&) = delete;
+
+  // Called by the world each frame after Input::BeginFrame.
+  void Process();
+
+  bool enabled() const { return _enabled; }
+  // Disabling forgets the presses in progress (they get no up).
+  void SetEnabled(bool on);
+  PointerInputModule& inputModule() { return _module; }
+  const PointerInputModule& inputModule() const { return _module; }
+
+  // Graphics under a screen pixel, topmost first.
+  std::vector<RaycastResult> RaycastAll(Vec2 screenPoint) const;
+  void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
+  bool IsPointerOverGameObject(int pointerId = kMousePointerId) const { return _module.IsPointerOverGameObject(pointerId); }
+
+  void RefreshLayout();
+
+  // Canvases register while enabled.
+  void RegisterCanvas(Canvas* canvas);
+  void UnregisterCanvas(Canvas* canvas);
+  const std::vector<Canvas*>& canvases() const { return _canvases; }
+
  private:
-  World& world_;
+  void Dispatch(const RawPointerEvent& e);
+  std::vector<size_t> HierarchyKey(const GameObject& go) const;
+
+  World& _world;
+  bool _enabled = true;
+  PointerInputModule _module;
+  std::vector<Canvas*> _canvases;  // enable order
+  std::vector<Canvas*> _refreshRoots;
+  std::vector<Transform*> _refreshStack;
 };
+
 }  // namespace gobble
