@@ -1,0 +1,197 @@
+#pragma once
+// The typed publish/subscribe hub components talk through. Listeners are kept per signal type;
+// a firing hands every listener of that type its own copy of the signal, synchronously and in
+// subscription order.
+//
+// Templates cannot be virtual, so the interfaces have a small type-erased virtual core (the
+// listener list of a type, found by a per-type key) behind typed inline front doors that only
+// accept signal types. The typed work (append, remove, the dispatch loop) runs inline at the
+// call site; a firing costs one virtual lookup plus the listener calls.
+#include <atomic>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/delegate.h"
+#include "platform/engine/object.h"
+
+namespace gobble {
+
+// Marker of every signal record. Signals are plain values, copied, never shared.
+struct ISignal {};
+
+template <class T>
+concept SignalType = std::is_class_v<T> && !std::is_const_v<T> && !std::is_volatile_v<T> &&
+                     std::derived_from<T, ISignal> && std::copy_constructible<T>;
+
+template <SignalType T>
+using SignalListener = Delegate<void(T)>;
+
+namespace detail {
+
+class SignalListenersBase {
+ public:
+  virtual ~SignalListenersBase() = default;
+  virtual std::size_t Count() const = 0;
+};
+
+// Identity of one signal type. The index is dense (a bus finds a type's list by indexing, not by
+// hashing) and handed out when a type first gets listeners; 0 means no bus has any for it yet.
+// Constant-initialised, so reading a key costs no guard and works at any time.
+struct SignalKey {
+  using Factory = std::unique_ptr<SignalListenersBase> (*)();
+  constexpr explicit SignalKey(Factory factory) : makeListeners(factory) {}
+  uint32_t Index() const { return index.load(std::memory_order_relaxed); }
+  uint32_t EnsureIndex() const;
+
+  mutable std::atomic<uint32_t> index{0};
+  Factory makeListeners;
+};
+
+template <SignalType T>
+class SignalListeners;
+
+template <SignalType T>
+std::unique_ptr<SignalListenersBase> MakeSignalListeners() {
+  return std::make_unique<SignalListeners<T>>();
+}
+
+template <SignalType T>
+inline constinit const SignalKey signalKey{&MakeSignalListeners<T>};
+
+// One type's listeners. A dispatch walks the list as it was when the signal was fired: while a
+// dispatch is walking a list, a change to it goes to a fresh copy, and the walked one is freed
+// by the last dispatch that leaves it. So a firing never copies or allocates anything, and only
+// a change made during that type's own dispatch pays for a copy.
+template <SignalType T>
+class SignalListeners final : public SignalListenersBase {
+ public:
+  using Listener = SignalListener<T>;
+
+  SignalListeners() : _current(new Storage) {}
+  ~SignalListeners() override { delete _current; }
+  SignalListeners(const SignalListeners&) = delete;
+  SignalListeners& operator=(const SignalListeners&) = delete;
+
+  void Append(const Listener& listener) { Writable().push_back(listener); }
+
+  void RemoveFirst(const Listener& listener) {
+    const auto& items = _current->items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i] == listener) {
+        auto& writable = Writable();
+        writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+    }
+  }
+
+  void Dispatch(const T& signal) const {
+    const Pin pin(*this);
+    // The listener takes T by value: each call gets a fresh copy of the fired signal.
+    for (const Listener& listener : pin.storage->items)
+      if (listener) listener(signal);
+  }
+
+  std::size_t Count() const override { return _current->items.size(); }
+
+ private:
+  struct Storage {
+    std::vector<Listener> items;
+    uint32_t pins = 0;  // dispatches walking this storage
+  };
+
+  // Holds a storage still for one dispatch, also when a listener throws.
+  struct Pin {
+    explicit Pin(const SignalListeners& list) : owner(list), storage(list._current) { ++storage->pins; }
+    ~Pin() {
+      if (--storage->pins == 0 && storage != owner._current) delete storage;
+    }
+    Pin(const Pin&) = delete;
+    Pin& operator=(const Pin&) = delete;
+    const SignalListeners& owner;
+    Storage* storage;
+  };
+
+  std::vector<Listener>& Writable() {
+    // A walked storage is left to the dispatches walking it.
+    if (_current->pins > 0) _current = new Storage{_current->items, 0};
+    return _current->items;
+  }
+
+  Storage* _current;
+};
+
+}  // namespace detail
+
+// What a component that listens sees of the bus.
+class ISignalObservable {
+ public:
+  virtual ~ISignalObservable() = default;
+
+  // Appends; subscribing the same listener twice delivers twice.
+  template <SignalType T>
+  void Subscribe(const SignalListener<T>& listener) {
+    static_cast<detail::SignalListeners<T>&>(ListenersFor(detail::signalKey<T>)).Append(listener);
+  }
+  // Removes the first equal listener (same target, same method); unknown listeners are ignored.
+  template <SignalType T>
+  void Unsubscribe(const SignalListener<T>& listener) {
+    if (auto* list = FindListeners(detail::signalKey<T>)) static_cast<detail::SignalListeners<T>*>(list)->RemoveFirst(listener);
+  }
+
+ protected:
+  // The keyed type's list, made on first use; it must have come from the key's factory.
+  virtual detail::SignalListenersBase& ListenersFor(const detail::SignalKey& key) = 0;
+  // The keyed type's list, or null when the type never had listeners here.
+  virtual detail::SignalListenersBase* FindListeners(const detail::SignalKey& key) const = 0;
+};
+
+// What a component that publishes sees of the bus.
+class ISignalFireable {
+ public:
+  virtual ~ISignalFireable() = default;
+
+  // Calls every listener of T subscribed before this call, in order, each with its own copy.
+  // A listener's exception reaches the caller and the remaining listeners are skipped.
+  template <SignalType T>
+  void Fire(const T& signal) {
+    if (const auto* list = FindListeners(detail::signalKey<T>)) static_cast<const detail::SignalListeners<T>*>(list)->Dispatch(signal);
+  }
+
+ protected:
+  virtual detail::SignalListenersBase* FindListeners(const detail::SignalKey& key) const = 0;
+};
+
+// The shared bus asset. Main thread only; no locks.
+class SignalBus final : public Object, public ISignalObservable, public ISignalFireable {
+ public:
+  SignalBus() = default;
+  SignalBus(const SignalBus&) = delete;
+  SignalBus& operator=(const SignalBus&) = delete;
+  const char* TypeName() const override { return "SignalBus"; }
+
+  // Listeners currently subscribed to T.
+  template <SignalType T>
+  std::size_t ListenerCount() const {
+    const auto* list = FindListeners(detail::signalKey<T>);
+    return list ? list->Count() : 0;
+  }
+
+ protected:
+  detail::SignalListenersBase& ListenersFor(const detail::SignalKey& key) override;
+  detail::SignalListenersBase* FindListeners(const detail::SignalKey& key) const override {
+    const uint32_t index = key.Index();
+    return index < _subscribers.size() ? _subscribers[index].get() : nullptr;
+  }
+
+ private:
+  // Indexed by signal type; a slot stays empty until its type is first subscribed here, and
+  // lists are never dropped (they only shrink as components unsubscribe).
+  std::vector<std::unique_ptr<detail::SignalListenersBase>> _subscribers;
+};
+
+}  // namespace gobble
