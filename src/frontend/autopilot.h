@@ -1,0 +1,67 @@
+#pragma once
+// Plays the game like a person, through the same pointer events a finger makes: it looks at
+// what is on screen (buttons, prompts, the track ahead) and never calls into a component.
+//
+// Each frame the skills are asked in order (see autopilot.cpp); the first that acts wins.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/math/vec.h"
+
+namespace gobble {
+
+class World;
+
+// The autopilot's one finger.
+class AutopilotHand {
+ public:
+  enum class State { Up, Tapping, Holding };
+  State state() const { return state_; }
+  Vec2 position() const { return at_; }
+  // A short tap at `pixel` (down now, up a few frames later).
+  void Tap(World& world, Vec2 pixel);
+  // Finger down and kept down.
+  void Hold(World& world, Vec2 pixel);
+  // Drag the held finger towards `pixel`, at most `maxPixelsPerFrame` (a person's drag speed).
+  void DragTowards(World& world, Vec2 pixel, float maxPixelsPerFrame);
+  void Release(World& world);
+  // Advances a running tap; true while the tap is still going.
+  bool UpdateTap(World& world);
+
+ private:
+  State state_ = State::Up;
+  Vec2 at_;
+  int tapFrames_ = 0;
+};
+
+// Seconds a person takes to notice something before acting on it.
+class Reaction {
+ public:
+  // True once `what` has been seen for `seconds` of real time; forget with Reset().
+  bool Ready(World& world, float seconds);
+  void Reset() { since_ = -1; }
+
+ private:
+  double since_ = -1;
+};
+
+// A skill looks at the world and, when it has something to do, moves the hand and returns true.
+using AutopilotSkill = std::function<bool(World& world, AutopilotHand& hand)>;
+
+class Autopilot {
+ public:
+  Autopilot();
+  // Queues this frame's pointer events (call before World::Step).
+  void BeforeFrame(World& world);
+
+ private:
+  AutopilotHand hand_;
+  std::vector<AutopilotSkill> skills_;
+};
+
+// Skills of the level flow (autopilot.cpp); other subsystems add theirs in their own files.
+AutopilotSkill AcceptPrivacySkill();
+AutopilotSkill StartRunSkill();
+
+}  // namespace gobble

@@ -1,0 +1,161 @@
+#include "frontend/game.h"
+
+#include <cstring>
+
+#include "platform/log/log.h"
+#include "platform/prefs/file_prefs_store.h"
+#include "player/fixed_touch_field.h"
+
+namespace gobble {
+
+namespace {
+
+constexpr const char* kPrefsFile = "prefs.json";
+
+struct Fnv {
+  uint64_t h = 1469598103934665603ULL;
+  void Bytes(const void* p, size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= b[i];
+      h *= 1099511628211ULL;
+    }
+  }
+  void F(float f) {
+    if (f == 0.0f) f = 0.0f;  // -0 and +0 hash alike
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    Bytes(&u, 4);
+  }
+  void S(const std::string& s) {
+    Bytes(s.data(), s.size());
+    Bytes("\0", 1);
+  }
+};
+
+void HashObject(Fnv& f, const GameObject& go) {
+  f.S(go.name);
+  f.Bytes(go.activeSelf() ? "1" : "0", 1);
+  const Transform& t = go.transform();
+  Vec3 p = t.localPosition(), s = t.localScale();
+  Quat q = t.localRotation();
+  for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}) f.F(v);
+  for (Transform* c : t.children()) HashObject(f, c->gameObject());
+  f.Bytes("/", 1);
+}
+
+// A stale template index (e.g. after a release with fewer levels) is repaired, the level number
+// kept: progress is never thrown away.
+void RepairStoredProgress(PrefsStore& prefs, const GameContent& content, const std::string& file) {
+  int count = static_cast<int>(content.tuning.levels.size());
+  int current = prefs.GetInt("CurrentLevel", 0);
+  if (count == 0 || (current >= 0 && current < count)) return;
+  int levelNo = prefs.GetInt(content.tuning.levelNumberKey, 0);
+  int repaired = levelNo >= 0 && levelNo < count ? levelNo : (count >= 2 ? content.tuning.minLevelToRepeatFrom : 0);
+  Log::Warning(file + ": stored CurrentLevel " + std::to_string(current) + " is past the " + std::to_string(count) +
+               " level templates; playing template " + std::to_string(repaired) + " instead");
+  prefs.SetInt("CurrentLevel", repaired);
+}
+
+}  // namespace
+
+Game::Game(const GameOptions& options) : options_(options), world_(std::make_unique<World>(options.seed)) {}
+
+Game::~Game() {
+  if (world_) {
+    Save();
+    world_.reset();
+  }
+  FixedTouchField::ResetGlobals();
+}
+
+PrefsStore& Game::prefs() { return *filePrefs_; }
+
+bool Game::Boot(std::ostream& err) {
+  FixedTouchField::ResetGlobals();
+  RegisterTrackKinds(setup_.kinds);
+  ContentProblems problems;
+  setup_.content = LoadGameContent(options_.contentDir, setup_.kinds, problems);
+  if (!problems.Empty()) {
+    for (auto& p : problems.All()) err << p.Text() << "\n";
+    err << "gobble: the content in " << options_.contentDir.string() << " has " << problems.Count()
+        << " problem(s); not starting\n";
+    return false;
+  }
+  std::filesystem::path prefsPath = options_.dataDir / kPrefsFile;
+  filePrefs_ = std::make_unique<FilePrefsStore>(prefsPath);
+  filePrefs_->Load();  // falls back to the backup or defaults, and says so in the log
+  RepairStoredProgress(*filePrefs_, setup_.content, prefsPath.string());
+  world_->SetPrefs(filePrefs_.get());
+
+  setup_.materials = CreateGameMaterials(*world_);
+  setup_.assets = CreateGameAssets(*world_, *filePrefs_, setup_.content.tuning);
+  RegisterLevelTemplates(*world_, setup_);
+  RegisterScenes(*world_, setup_);
+  world_->scenes().LoadSceneNow(0);
+  return true;
+}
+
+void Game::Step(float dt) {
+  world_->Step(dt);
+  // Write-through, batched to once per frame.
+  if (filePrefs_ && filePrefs_->Dirty()) filePrefs_->Save();
+}
+
+void Game::Save() {
+  if (filePrefs_ && filePrefs_->Dirty()) filePrefs_->Save();
+}
+
+void Game::NotifyFocus(bool focused) {
+  world_->NotifyApplicationFocus(focused);
+  world_->NotifyApplicationPause(!focused);
+  if (!focused) Save();
+}
+
+void Game::NotifyQuit() {
+  world_->NotifyApplicationQuit();
+  Save();
+}
+
+uint64_t Game::StateHash() const {
+  Fnv f;
+  for (GameObject* root : world_->Roots()) HashObject(f, *root);
+  if (filePrefs_)
+    filePrefs_->ForEach([&](const std::string& key, const PrefValue& v) {
+      f.S(key);
+      std::visit(
+          [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, int>) {
+              f.Bytes("i", 1);
+              f.Bytes(&x, sizeof x);
+            } else if constexpr (std::is_same_v<T, float>) {
+              f.Bytes("f", 1);
+              f.F(x);
+            } else {
+              f.Bytes("s", 1);
+              f.S(x);
+            }
+          },
+          v);
+    });
+  return f.h;
+}
+
+size_t CheckContent(const GameOptions& options, std::ostream& out) {
+  TrackKindRegistry kinds;
+  RegisterTrackKinds(kinds);
+  ContentProblems problems;
+  GameContent content = LoadGameContent(options.contentDir, kinds, problems);
+  std::filesystem::path prefsPath = options.dataDir / kPrefsFile;
+  std::error_code ec;
+  if (std::filesystem::exists(prefsPath, ec)) {
+    FilePrefsStore prefs(prefsPath);
+    prefs.Load();
+    CheckStoredProgress(content, prefs, prefsPath.string(), problems);
+  }
+  for (auto& p : problems.All()) out << p.Text() << "\n";
+  return problems.Count();
+}
+
+}  // namespace gobble

@@ -1,0 +1,53 @@
+#pragma once
+// One run of the game, whatever front end shows it: the world, the preference store, the
+// content, the shared assets and the scenes. Front ends step it and read it.
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "frontend/options.h"
+#include "platform/engine/world.h"
+#include "scenes/game_setup.h"
+
+namespace gobble {
+
+class FilePrefsStore;
+class PrefsStore;
+
+class Game {
+ public:
+  explicit Game(const GameOptions& options);
+  ~Game();
+
+  // Loads and validates the content, opens the preference store and builds the start-up scene.
+  // False (with every problem written to `err`) when the content is bad; nothing half-loads.
+  bool Boot(std::ostream& err);
+  // One frame: steps the world, then writes changed stored values through to disk.
+  void Step(float dt);
+  // Saves now (focus loss, quit).
+  void Save();
+  void NotifyFocus(bool focused);
+  void NotifyQuit();
+
+  World& world() { return *world_; }
+  const GameSetup& setup() const { return setup_; }
+  GameSetup& setup() { return setup_; }
+  PrefsStore& prefs();
+
+  // A 64-bit hash of the world state: every scene object's pose and active flag, every stored
+  // value. Same flags and seed give the same hash.
+  uint64_t StateHash() const;
+
+ private:
+  GameOptions options_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<FilePrefsStore> filePrefs_;
+  GameSetup setup_;
+};
+
+// Every validation without running the game: content files and the stored progress.
+// Returns the number of problems (each printed to `out`).
+size_t CheckContent(const GameOptions& options, std::ostream& out);
+
+}  // namespace gobble

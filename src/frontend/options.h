@@ -1,0 +1,33 @@
+#pragma once
+// What the command line asks the program to do.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace gobble {
+
+struct GameOptions {
+  bool headless = false;
+  std::optional<int> levels;  // level cycles to play before stopping
+  int64_t maxFrames = 10'000'000;
+  uint64_t seed = 1;
+  std::filesystem::path dataDir;
+  std::filesystem::path contentDir;
+  bool autopilot = false;
+  std::filesystem::path recordFile;
+  std::filesystem::path replayFile;
+  bool checkContent = false;
+  std::filesystem::path screenshotFile;
+  int screenshotFrames = 0;
+  int frameCap = 60;
+  bool debugUi = false;
+};
+
+// Default data folder: $XDG_DATA_HOME/gobble, else ~/.local/share/gobble.
+std::filesystem::path DefaultDataDir();
+// The content shipped with the program: next to the executable, in the source tree it was
+// built from, or installed under share/.
+std::filesystem::path DefaultContentDir(const std::filesystem::path& executable);
+
+}  // namespace gobble

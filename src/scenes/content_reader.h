@@ -1,0 +1,79 @@
+#pragma once
+// Typed, validating reads of content files. Every problem is collected as
+// "FILE: JSON-PATH: what is wrong", so a check can list them all instead of the first.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/math/quat.h"
+#include "platform/math/vec.h"
+
+namespace gobble {
+
+using Json = nlohmann::json;
+
+struct ContentProblem {
+  std::string file;
+  std::string path;
+  std::string message;
+  std::string Text() const { return file + ": " + path + ": " + message; }
+};
+
+class ContentProblems {
+ public:
+  void Add(std::string file, std::string path, std::string message) {
+    list_.push_back({std::move(file), std::move(path), std::move(message)});
+  }
+  bool Empty() const { return list_.empty(); }
+  size_t Count() const { return list_.size(); }
+  const std::vector<ContentProblem>& All() const { return list_; }
+  std::string Text() const;  // one problem per line
+
+ private:
+  std::vector<ContentProblem> list_;
+};
+
+// Reads the file as JSON; a missing or malformed file is a problem ("$" path) and gives nullopt.
+std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& shownName, ContentProblems& problems);
+
+// A view of one JSON object inside a file, with its JSON path ("$.level.speed").
+class ContentReader {
+ public:
+  ContentReader(const Json& node, std::string file, std::string path, ContentProblems& problems)
+      : node_(&node), file_(std::move(file)), path_(std::move(path)), problems_(&problems) {}
+
+  const Json& node() const { return *node_; }
+  const std::string& file() const { return file_; }
+  const std::string& path() const { return path_; }
+  std::string PathOf(const std::string& key) const { return path_ + "." + key; }
+  void Problem(const std::string& key, const std::string& message) const;
+  void ProblemHere(const std::string& message) const;
+  ContentProblems& problems() const { return *problems_; }
+
+  bool Has(const std::string& key) const;
+  // Required fields report "missing" and give the fallback; optional ones take `fallback` silently.
+  float Float(const std::string& key, float fallback, float min = -1e30f, float max = 1e30f, bool required = true) const;
+  int Int(const std::string& key, int fallback, int min = -2147483647, int max = 2147483647, bool required = true) const;
+  bool Bool(const std::string& key, bool fallback, bool required = true) const;
+  std::string String(const std::string& key, const std::string& fallback, bool required = true) const;
+  Vec3 Vector3(const std::string& key, Vec3 fallback, bool required = true) const;
+  std::vector<std::string> Strings(const std::string& key, bool required = true) const;
+  // Child object; a missing or non-object child is a problem (when required) and reads as empty.
+  ContentReader Object(const std::string& key, bool required = true) const;
+  // Elements of an array of objects.
+  std::vector<ContentReader> Objects(const std::string& key, bool required = true) const;
+  // Rejects keys not in `known` (typos in content are caught, not silently ignored).
+  void OnlyKeys(std::initializer_list<const char*> known) const;
+
+ private:
+  const Json* Field(const std::string& key, bool required) const;
+  const Json* node_;
+  std::string file_;
+  std::string path_;
+  ContentProblems* problems_;
+};
+
+}  // namespace gobble

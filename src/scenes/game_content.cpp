@@ -1,0 +1,115 @@
+#include "scenes/game_content.h"
+
+#include <set>
+
+#include "platform/prefs/prefs_store.h"
+#include "scenes/content_sections.h"
+#include "scenes/track_kinds.h"
+
+namespace gobble {
+
+namespace fs = std::filesystem;
+
+static GameTuning ParseTuning(const Json& json, const std::string& file, ContentProblems& problems) {
+  GameTuning t;
+  ContentReader r(json, file, "$", problems);
+  if (!json.is_object()) {
+    r.ProblemHere("expected an object");
+    return t;
+  }
+  r.OnlyKeys({"startup", "prefsKeys", "levels", "movement", "player", "camera", "comment"});
+
+  ContentReader s = r.Object("startup");
+  s.OnlyKeys({"loadingDuration", "privacyPolicyUrl"});
+  t.loadingDuration = s.Float("loadingDuration", 1.0f, 0.0f, 60.0f);
+  t.privacyPolicyUrl = s.String("privacyPolicyUrl", "");
+  if (!t.privacyPolicyUrl.empty() && t.privacyPolicyUrl.rfind("https://", 0) != 0)
+    s.Problem("privacyPolicyUrl", "expected an https:// address");
+
+  ContentReader k = r.Object("prefsKeys");
+  k.OnlyKeys({"levelNumber", "coins", "headIndex"});
+  t.levelNumberKey = k.String("levelNumber", t.levelNumberKey);
+  t.coinsKey = k.String("coins", t.coinsKey);
+  t.headIndexKey = k.String("headIndex", t.headIndexKey);
+  std::set<std::string> keys{t.levelNumberKey, t.coinsKey, t.headIndexKey};
+  if (keys.size() != 3) k.ProblemHere("the three preference keys must differ");
+  for (const char* reserved : {"Privacy", "CurrentLevel", "Hunger", "BurgerStackLevel", "Sound", "Music", "Vibrate", "Reviewed"})
+    if (keys.count(reserved)) k.ProblemHere(std::string("preference key \"") + reserved + "\" is taken by the game");
+
+  ContentReader l = r.Object("levels");
+  l.OnlyKeys({"templates", "minLevelToRepeatFrom"});
+  t.levels = l.Strings("templates");
+  if (t.levels.empty() && l.Has("templates")) l.Problem("templates", "needs at least one template name");
+  t.minLevelToRepeatFrom = l.Int("minLevelToRepeatFrom", 0);
+  int count = static_cast<int>(t.levels.size());
+  if (count >= 2 && (t.minLevelToRepeatFrom < 0 || t.minLevelToRepeatFrom > count - 2))
+    l.Problem("minLevelToRepeatFrom", "value " + std::to_string(t.minLevelToRepeatFrom) + " outside 0.." + std::to_string(count - 2) +
+                                          " (the repeat draw needs a second candidate)");
+  if (count < 2 && t.minLevelToRepeatFrom != 0) l.Problem("minLevelToRepeatFrom", "must be 0 with fewer than two templates");
+
+  ContentReader m = r.Object("movement");
+  m.OnlyKeys({"speed", "accelerationTime"});
+  t.speed = m.Float("speed", t.speed, 0.1f, 200.0f);
+  t.accelerationTime = m.Float("accelerationTime", t.accelerationTime, 0.0f, 10.0f);
+
+  ContentReader p = r.Object("player", false);
+  p.OnlyKeys({"width"});
+  t.playerWidth = p.Float("width", t.playerWidth, 0.1f, 5.0f, false);
+
+  ContentReader c = r.Object("camera", false);
+  c.OnlyKeys({"position", "lookAt", "fieldOfView"});
+  t.cameraPosition = c.Vector3("position", t.cameraPosition, false);
+  t.cameraLookAt = c.Vector3("lookAt", t.cameraLookAt, false);
+  t.cameraFieldOfView = c.Float("fieldOfView", t.cameraFieldOfView, 10, 120, false);
+  return t;
+}
+
+GameContent LoadGameContent(const fs::path& dir, const TrackKindRegistry& kinds, ContentProblems& problems) {
+  GameContent content;
+  content.dir = dir;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    problems.Add(dir.string(), "$", "content folder not found");
+    return content;
+  }
+  const std::string gameFile = "game.json";
+  if (auto json = ReadJsonFile(dir / gameFile, gameFile, problems)) content.tuning = ParseTuning(*json, gameFile, problems);
+
+  // Every level file is checked, also those no list names yet.
+  std::vector<fs::path> files;
+  if (fs::is_directory(dir / "levels", ec))
+    for (auto& e : fs::directory_iterator(dir / "levels", ec))
+      if (e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& f : files) {
+    std::string shown = "levels/" + f.filename().string();
+    std::string name = f.stem().string();
+    if (auto json = ReadJsonFile(f, shown, problems)) content.levels.emplace(name, ParseLevel(*json, name, shown, kinds, problems));
+  }
+  for (const ContentSection& section : ContentSections()) {
+    if (auto json = ReadJsonFile(dir / section.file, section.file, problems)) {
+      ContentReader r(*json, section.file, "$", problems);
+      if (!json->is_object())
+        r.ProblemHere("expected an object");
+      else
+        section.validate(r);
+      content.sections[section.file] = std::move(*json);
+    }
+  }
+  const auto& names = content.tuning.levels;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (!content.levels.count(names[i]))
+      problems.Add(gameFile, "$.levels.templates[" + std::to_string(i) + "]",
+                   "no level template \"" + names[i] + "\" (expected levels/" + names[i] + ".json)");
+  return content;
+}
+
+void CheckStoredProgress(const GameContent& content, const PrefsStore& prefs, const std::string& prefsName, ContentProblems& problems) {
+  int count = static_cast<int>(content.tuning.levels.size());
+  int current = prefs.GetInt("CurrentLevel", 0);
+  if (count > 0 && (current < 0 || current >= count))
+    problems.Add(prefsName, "$.entries.CurrentLevel",
+                 "stored template index " + std::to_string(current) + " is at or past the template count " + std::to_string(count));
+}
+
+}  // namespace gobble

@@ -1,0 +1,54 @@
+#pragma once
+// Everything the scenes are built from: the game's tuning (content/game.json) and the level
+// templates (content/levels/<name>.json), validated together.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scenes/content_reader.h"
+#include "scenes/level_data.h"
+
+namespace gobble {
+
+class TrackKindRegistry;
+class PrefsStore;
+
+struct GameTuning {
+  // Start-up.
+  float loadingDuration = 1.0f;
+  std::string privacyPolicyUrl;
+  // Preference keys of the stored shared values.
+  std::string levelNumberKey = "LevelNumber";
+  std::string coinsKey = "Coins";
+  std::string headIndexKey = "HeadIndex";
+  // Level progression.
+  std::vector<std::string> levels;
+  int minLevelToRepeatFrom = 0;
+  // Level movement.
+  float speed = 12.0f;
+  float accelerationTime = 0.6f;
+  // Player.
+  float playerWidth = 0.8f;
+  // Camera.
+  Vec3 cameraPosition{0, 7, -9};
+  Vec3 cameraLookAt{0, 1, 8};
+  float cameraFieldOfView = 60;
+};
+
+struct GameContent {
+  std::filesystem::path dir;
+  GameTuning tuning;
+  std::map<std::string, LevelData> levels;  // by template name
+  std::map<std::string, Json> sections;      // subsystem files by file name (see content_sections.h)
+};
+
+// Reads and validates the content folder; every problem goes to `problems` (nothing throws).
+GameContent LoadGameContent(const std::filesystem::path& dir, const TrackKindRegistry& kinds, ContentProblems& problems);
+
+// Stored values that must agree with the content: a stored "CurrentLevel" past the template
+// count is reported (file = the preference file's name).
+void CheckStoredProgress(const GameContent& content, const PrefsStore& prefs, const std::string& prefsName,
+                         ContentProblems& problems);
+
+}  // namespace gobble

@@ -1,0 +1,64 @@
+#include "scenes/level_data.h"
+
+#include "scenes/track_kinds.h"
+
+namespace gobble {
+
+LevelData ParseLevel(const Json& json, const std::string& name, const std::string& file,
+                     const TrackKindRegistry& kinds, ContentProblems& problems) {
+  LevelData level;
+  level.name = name;
+  level.file = file;
+  ContentReader r(json, file, "$", problems);
+  if (!json.is_object()) {
+    r.ProblemHere("expected an object");
+    return level;
+  }
+  r.OnlyKeys({"length", "width", "spline", "objects", "comment"});
+  level.length = r.Float("length", 100, 1, 100000);
+  level.width = r.Float("width", 6, 1, 100, false);
+
+  ContentReader spline = r.Object("spline");
+  spline.OnlyKeys({"knots"});
+  if (spline.Has("knots")) {
+    const Json& knots = spline.node()["knots"];
+    if (!knots.is_array() || knots.size() < 2) {
+      spline.Problem("knots", "expected an array of at least two [x, y, z] points");
+    } else {
+      for (size_t i = 0; i < knots.size(); ++i) {
+        const Json& k = knots[i];
+        if (!k.is_array() || k.size() != 3 || !k[0].is_number() || !k[1].is_number() || !k[2].is_number()) {
+          spline.Problem("knots[" + std::to_string(i) + "]", "expected [x, y, z] numbers");
+          continue;
+        }
+        level.splineKnots.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>()});
+      }
+    }
+  } else {
+    spline.Problem("knots", "missing field");
+  }
+
+  for (const ContentReader& o : r.Objects("objects")) {
+    o.OnlyKeys({"kind", "name", "position", "rotation", "scale", "params"});
+    TrackObjectData d;
+    d.kind = o.String("kind", "");
+    d.name = o.String("name", d.kind, false);
+    d.position = o.Vector3("position", {});
+    d.rotation = o.Vector3("rotation", {}, false);
+    d.scale = o.Vector3("scale", {1, 1, 1}, false);
+    if (o.Has("params")) d.params = o.node()["params"];
+    const TrackKind* kind = d.kind.empty() ? nullptr : kinds.Find(d.kind);
+    if (!d.kind.empty() && !kind) {
+      o.Problem("kind", "unknown kind \"" + d.kind + "\"");
+      continue;
+    }
+    if (kind && kind->validate) {
+      ContentReader params = o.Object("params", false);
+      kind->validate(params);
+    }
+    if (kind) level.objects.push_back(std::move(d));
+  }
+  return level;
+}
+
+}  // namespace gobble
