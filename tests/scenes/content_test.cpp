@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "frontend/game.h"
+#include "platform/prefs/file_prefs_store.h"
+#include "scenes/game_content.h"
+#include "scenes/game_setup.h"
+#include "support/temp_dir.h"
+
+namespace gobble {
+namespace {
+
+using testing::TempDir;
+using Json = nlohmann::json;
+
+Json ReadJson(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  return Json::parse(in);
+}
+void WriteJson(const std::filesystem::path& p, const Json& j) { std::ofstream(p) << j.dump(2); }
+void WriteText(const std::filesystem::path& p, const std::string& s) { std::ofstream(p) << s; }
+
+ContentProblems Load(const std::filesystem::path& dir) {
+  TrackKindRegistry kinds;
+  RegisterTrackKinds(kinds);
+  ContentProblems problems;
+  LoadGameContent(dir, kinds, problems);
+  return problems;
+}
+
+TEST(Content, ShippedContentHasNoProblems) {
+  ContentProblems p = Load(testing::ShippedContent());
+  EXPECT_TRUE(p.Empty()) << p.Text();
+}
+
+struct BrokenCase {
+  const char* name;
+  std::function<void(const std::filesystem::path& dir)> breakIt;
+  const char* expected;  // "FILE: PATH: message" or a prefix of it
+};
+
+TEST(Content, EveryBrokenFileIsReportedWithFileAndPath) {
+  const BrokenCase cases[] = {
+      {"unknown kind",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         j["objects"][0]["kind"] = "trampoline";
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "levels/Meadow.json: $.objects[0].kind: unknown kind \"trampoline\""},
+      {"missing field",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Picnic.json");
+         j.erase("length");
+         WriteJson(d / "levels/Picnic.json", j);
+       },
+       "levels/Picnic.json: $.length: missing field"},
+      {"mistyped field",
+       [](auto& d) {
+         Json j = ReadJson(d / "game.json");
+         j["movement"]["speed"] = "fast";
+         WriteJson(d / "game.json", j);
+       },
+       "game.json: $.movement.speed: expected a number, found string"},
+      {"out of range",
+       [](auto& d) {
+         Json j = ReadJson(d / "game.json");
+         j["movement"]["speed"] = -3;
+         WriteJson(d / "game.json", j);
+       },
+       "game.json: $.movement.speed: value -3 out of range"},
+      {"template name without a file",
+       [](auto& d) {
+         Json j = ReadJson(d / "game.json");
+         j["levels"]["templates"][1] = "Atlantis";
+         WriteJson(d / "game.json", j);
+       },
+       "game.json: $.levels.templates[1]: no level template \"Atlantis\""},
+      {"repeat start outside 0..count-2",
+       [](auto& d) {
+         Json j = ReadJson(d / "game.json");
+         j["levels"]["minLevelToRepeatFrom"] = static_cast<int>(j["levels"]["templates"].size()) - 1;
+         WriteJson(d / "game.json", j);
+       },
+       "game.json: $.levels.minLevelToRepeatFrom: value"},
+      {"malformed JSON", [](auto& d) { WriteText(d / "levels/Orchard.json", "{\"length\": 12,"); },
+       "levels/Orchard.json: $: not valid JSON"},
+      {"unknown field (a typo)",
+       [](auto& d) {
+         Json j = ReadJson(d / "game.json");
+         j["movement"]["sped"] = 3;
+         WriteJson(d / "game.json", j);
+       },
+       "game.json: $.movement.sped: unknown field"},
+      {"bad kind parameter",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         for (auto& o : j["objects"])
+           if (o["kind"] == "finish_line") o["params"]["width"] = 0;
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "levels/Meadow.json: $.objects["},
+  };
+  for (const BrokenCase& c : cases) {
+    TempDir dir("content");
+    testing::CopyShippedContent(dir.path());
+    c.breakIt(dir.path());
+    ContentProblems p = Load(dir.path());
+    EXPECT_NE(p.Text().find(c.expected), std::string::npos) << c.name << "\n" << p.Text();
+  }
+}
+
+TEST(Content, EveryProblemIsListedNotJustTheFirst) {
+  TempDir dir("content");
+  testing::CopyShippedContent(dir.path());
+  Json g = ReadJson(dir.path() / "game.json");
+  g["movement"]["speed"] = "x";
+  g["startup"]["loadingDuration"] = -1;
+  WriteJson(dir.path() / "game.json", g);
+  WriteText(dir.path() / "levels/Harbour.json", "[]");
+  ContentProblems p = Load(dir.path());
+  EXPECT_GE(p.Count(), 3u) << p.Text();
+
+  GameOptions o;
+  o.contentDir = dir.path();
+  o.dataDir = dir.path() / "data";
+  std::ostringstream out;
+  EXPECT_EQ(CheckContent(o, out), p.Count());
+  EXPECT_NE(out.str().find("levels/Harbour.json: $: expected an object"), std::string::npos) << out.str();
+}
+
+TEST(Content, StoredTemplateIndexPastTheListIsReportedAndRepairedWithoutLosingProgress) {
+  TempDir dir("content");
+  std::filesystem::create_directories(dir.path() / "data");
+  {
+    FilePrefsStore prefs(dir.path() / "data/prefs.json");
+    prefs.SetInt("CurrentLevel", 99);
+    prefs.SetInt("LevelNumber", 41);
+    ASSERT_TRUE(prefs.Save());
+  }
+  GameOptions o;
+  o.contentDir = testing::ShippedContent();
+  o.dataDir = dir.path() / "data";
+  std::ostringstream out;
+  EXPECT_EQ(CheckContent(o, out), 1u);
+  EXPECT_NE(out.str().find("CurrentLevel: stored template index 99 is at or past the template count"), std::string::npos) << out.str();
+
+  Game game(o);
+  std::ostringstream err;
+  ASSERT_TRUE(game.Boot(err)) << err.str();
+  int count = static_cast<int>(game.setup().content.tuning.levels.size());
+  EXPECT_LT(game.prefs().GetInt("CurrentLevel"), count);
+  EXPECT_GE(game.prefs().GetInt("CurrentLevel"), game.setup().content.tuning.minLevelToRepeatFrom);
+  EXPECT_EQ(game.prefs().GetInt("LevelNumber"), 41) << "the level number is progress: kept";
+}
+
+}  // namespace
+}  // namespace gobble
