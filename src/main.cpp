@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "frontend/desktop/desktop_runner.h"
 #include "frontend/game.h"
 #include "frontend/headless/headless_runner.h"
 #include "frontend/options.h"
@@ -48,15 +49,15 @@ int main(int argc, char** argv) {
     if (n == 0) std::cout << "content OK: " << o.contentDir.string() << "\n";
     return n == 0 ? 0 : 2;
   }
-  bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!o.headless && !display) {
+  Log::SetStderrMinLevel(LogLevel::Warning);
+  if (!o.screenshotFile.empty()) {
+    if (o.screenshotFrames <= 0) o.screenshotFrames = 1;
+    return RunScreenshot(o, std::cerr);
+  }
+  if (!o.headless && !DesktopDisplayAvailable()) {
     std::cerr << "gobble: no display found; running headless\n";
     o.headless = true;
   }
-  if (!o.headless) {
-    std::cerr << "gobble: the desktop window is not built yet; running headless\n";
-    o.headless = true;
-  }
-  Log::SetStderrMinLevel(LogLevel::Warning);
+  if (!o.headless) return RunWindowed(o, std::cerr);
   return RunHeadless(o, std::cout, std::cerr);
 }

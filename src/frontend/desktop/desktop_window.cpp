@@ -1,0 +1,351 @@
+#include "frontend/desktop/desktop_window.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <epoxy/gl.h>
+#include <link.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "frontend/desktop/debug_overlay.h"
+#include "frontend/desktop/gl_renderer.h"
+#include "frontend/desktop/letterbox.h"
+#include "frontend/desktop/pointer_translator.h"
+#include "platform/engine/world.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/render/render_system.h"
+
+namespace gobble {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool IsHeadlessDriver(const char* driver) {
+  return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+         std::strcmp(driver, "evdev") == 0;
+}
+
+std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// Mesa's software driver (and the LLVM it brings) is unloaded with the last window, leaving
+// its one-time start-up allocations behind where the sanitizer builds' leak check reports
+// them as leaks it cannot even name. Keeping the driver loaded for the rest of the run keeps
+// them reachable, and spares the driver's start-up when the next window opens.
+void KeepGraphicsDriversLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* path = info->dlpi_name;
+        if (path && (std::strstr(path, "/dri/") || std::strstr(path, "libLLVM") || std::strstr(path, "libgallium")))
+          dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);  // already loaded: only marks it
+        return 0;
+      },
+      nullptr);
+}
+
+}  // namespace
+
+// The X11 driver's D-Bus session keeps a buffer it never frees; sanitizer builds would fail
+// every windowed run at exit over it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+struct DesktopWindow::State {
+  DesktopOptions options;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  GlRenderer renderer;
+  DebugOverlay overlay;
+  PointerTranslator pointers;
+  bool focused = true;
+  bool quitting = false;
+  Clock::time_point lastFrame;
+  bool hasLastFrame = false;
+  GLuint captureFbo = 0, captureColor = 0, captureDepth = 0;
+  int captureWidth = 0, captureHeight = 0;
+};
+
+DesktopWindow::DesktopWindow() = default;
+
+DesktopWindow::~DesktopWindow() { Close(); }
+
+bool DesktopWindow::DisplayAvailable() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return !IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  bool ok = !IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  return ok;
+}
+
+bool DesktopWindow::isOpen() const { return _s && _s->window; }
+
+bool DesktopWindow::Open(const DesktopOptions& options) {
+  Close();
+  _error.clear();
+  _warning.clear();
+  auto s = std::make_unique<State>();
+  s->options = options;
+
+  // Touches and the mouse stay separate pointers: no made-up events in either direction.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  int initResult = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  if (options.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // later windows choose for themselves
+  if (initResult != 0) {
+    _error = SdlError(options.offscreen ? "offscreen video driver" : "video");
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (options.offscreen && (!driver || std::strcmp(driver, "offscreen") != 0)) {
+    _error = std::string("offscreen rendering asked for, but video already runs on ") + (driver ? driver : "nothing");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  if (!options.offscreen && IsHeadlessDriver(driver)) {
+    _error = std::string("no display to open a window on (video driver: ") + (driver ? driver : "none") + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+
+  auto fail = [&](std::string message) {
+    _error = std::move(message);
+    if (s->context) SDL_GL_DeleteContext(s->context);
+    if (s->window) SDL_DestroyWindow(s->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    return false;
+  };
+
+  int samples = options.offscreen ? 0 : std::max(0, options.msaaSamples);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  if (options.resizable && !options.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+  for (;;) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    s->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
+                                 std::max(1, options.height), flags);
+    if (s->window) s->context = SDL_GL_CreateContext(s->window);
+    if (s->context || samples == 0) break;
+    // Multisampling is a nicety: try again without it.
+    if (s->window) SDL_DestroyWindow(s->window);
+    s->window = nullptr;
+    samples = 0;
+  }
+  if (!s->window) return fail(SdlError("window"));
+  if (!s->context) return fail(SdlError("OpenGL 3.3 core context"));
+  if (SDL_GL_MakeCurrent(s->window, s->context) != 0) return fail(SdlError("OpenGL context"));
+  if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                                           std::to_string(epoxy_gl_version() % 10));
+  KeepGraphicsDriversLoaded();
+  SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);  // a refusal only loses vsync
+  if (SDL_GetWindowFlags(s->window) & SDL_WINDOW_RESIZABLE) SDL_SetWindowMinimumSize(s->window, 90, 160);
+
+  std::string rendererMessage;
+  auto fonts = options.fontFiles.empty() ? FontAtlas::DefaultFontFiles() : options.fontFiles;
+  if (!s->renderer.Init(fonts, rendererMessage)) return fail("renderer: " + rendererMessage);
+  if (options.debugOverlay && !options.offscreen) {
+    std::string overlayError;
+    if (!s->overlay.Init(s->window, s->context, overlayError))
+      rendererMessage += (rendererMessage.empty() ? "" : "; ") + overlayError;
+  }
+  if (!rendererMessage.empty()) {
+    _warning = rendererMessage;
+    Log::Warning("Desktop window: " + rendererMessage);
+  }
+  _s = std::move(s);
+  return true;
+}
+
+int DesktopWindow::windowWidth() const {
+  int w = 1, h = 1;
+  if (isOpen()) SDL_GetWindowSize(_s->window, &w, &h);
+  return w;
+}
+
+int DesktopWindow::windowHeight() const {
+  int w = 1, h = 1;
+  if (isOpen()) SDL_GetWindowSize(_s->window, &w, &h);
+  return h;
+}
+
+bool DesktopWindow::PumpEvents(World& world) {
+  if (!isOpen() || _s->quitting) return false;
+  Input& input = world.input();
+  Letterbox box = Letterbox::Fit(windowWidth(), windowHeight(), input.screenWidth(), input.screenHeight());
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (_s->quitting) continue;  // read to the end of this round, so the next one starts clean
+    if (e.type == SDL_QUIT) {
+      _s->quitting = true;
+      world.NotifyApplicationQuit();
+      continue;
+    }
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _s->focused) {
+        _s->focused = false;
+        // Ups that happen elsewhere never reach us: let go of what is held.
+        for (const RawPointerEvent& up : _s->pointers.ReleaseAll()) input.QueuePointer(up.kind, up.pixel, up.pointerId);
+        world.NotifyApplicationFocus(false);
+        world.NotifyApplicationPause(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !_s->focused) {
+        _s->focused = true;
+        world.NotifyApplicationPause(false);
+        world.NotifyApplicationFocus(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        box = Letterbox::Fit(windowWidth(), windowHeight(), input.screenWidth(), input.screenHeight());
+      }
+      continue;
+    }
+    if (_s->overlay.ProcessEvent(e)) continue;
+    if (auto p = _s->pointers.Translate(e, box)) input.QueuePointer(p->kind, p->pixel, p->pointerId);
+  }
+  return !_s->quitting;
+}
+
+void DesktopWindow::SetFrameCap(int framesPerSecond) {
+  if (_s) _s->options.frameCap = std::max(0, framesPerSecond);
+}
+
+void DesktopWindow::Render(World& world) {
+  if (!isOpen()) return;
+  SDL_GL_MakeCurrent(_s->window, _s->context);
+  int dw = 1, dh = 1;
+  SDL_GL_GetDrawableSize(_s->window, &dw, &dh);
+  const RenderSystem& r = world.render();
+  _s->renderer.Draw(world, Letterbox::Fit(dw, dh, r.screenWidth(), r.screenHeight()), 0);
+  _s->overlay.Draw(world, _frameSeconds);
+  SDL_GL_SwapWindow(_s->window);
+
+  Clock::time_point now = Clock::now();
+  int cap = _s->options.offscreen ? 0 : _s->options.frameCap;
+  if (cap > 0 && _s->hasLastFrame) {
+    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
+    Clock::time_point due = _s->lastFrame + period;
+    if (now < due) {
+      std::this_thread::sleep_until(due);
+      now = Clock::now();
+    }
+  }
+  if (_s->hasLastFrame) {
+    float dt = std::chrono::duration<float>(now - _s->lastFrame).count();
+    _frameSeconds = std::clamp(dt, 0.0f, 0.1f);
+  }
+  _s->lastFrame = now;
+  _s->hasLastFrame = true;
+}
+
+CapturedFrame DesktopWindow::Capture(World& world) {
+  CapturedFrame frame;
+  if (!isOpen()) return frame;
+  SDL_GL_MakeCurrent(_s->window, _s->context);
+  const RenderSystem& r = world.render();
+  int w = r.screenWidth(), h = r.screenHeight();
+  State& s = *_s;
+  if (s.captureFbo == 0 || s.captureWidth != w || s.captureHeight != h) {
+    if (s.captureFbo) {
+      glDeleteFramebuffers(1, &s.captureFbo);
+      glDeleteRenderbuffers(1, &s.captureColor);
+      glDeleteRenderbuffers(1, &s.captureDepth);
+    }
+    glGenFramebuffers(1, &s.captureFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.captureFbo);
+    glGenRenderbuffers(1, &s.captureColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, s.captureColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.captureColor);
+    glGenRenderbuffers(1, &s.captureDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, s.captureDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.captureDepth);
+    s.captureWidth = w;
+    s.captureHeight = h;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      _error = "capture framebuffer is incomplete";
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return frame;
+    }
+  }
+  s.renderer.Draw(world, Letterbox::Fit(w, h, w, h), s.captureFbo);
+
+  std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.captureFbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  frame.width = w;
+  frame.height = h;
+  frame.rgba.resize(bottomUp.size());
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(frame.rgba.data() + static_cast<size_t>(y) * row, bottomUp.data() + static_cast<size_t>(h - 1 - y) * row, row);
+  return frame;
+}
+
+bool DesktopWindow::Screenshot(const std::filesystem::path& png, World& world) {
+  CapturedFrame frame = Capture(world);
+  if (frame.empty()) {
+    if (_error.empty()) _error = "screenshot " + png.string() + ": no window to draw with";
+    return false;
+  }
+  return WritePng(png, frame, _error);
+}
+
+void DesktopWindow::Close() {
+  if (!_s) return;
+  if (_s->window && _s->context) {
+    SDL_GL_MakeCurrent(_s->window, _s->context);
+    if (_s->captureFbo) {
+      glDeleteFramebuffers(1, &_s->captureFbo);
+      glDeleteRenderbuffers(1, &_s->captureColor);
+      glDeleteRenderbuffers(1, &_s->captureDepth);
+    }
+    _s->overlay.Shutdown();
+    _s->renderer.Shutdown();
+    SDL_GL_MakeCurrent(_s->window, nullptr);
+    SDL_GL_DeleteContext(_s->context);
+  }
+  if (_s->window) SDL_DestroyWindow(_s->window);
+  _s.reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+bool RenderOffscreenScreenshot(World& world, const std::filesystem::path& png, int frames, std::string& error,
+                               const std::function<void(World&)>& step) {
+  DesktopOptions options;
+  options.offscreen = true;
+  options.width = world.render().screenWidth();
+  options.height = world.render().screenHeight();
+  options.vsync = false;
+  options.frameCap = 0;
+  options.resizable = false;
+  DesktopWindow window;
+  if (!window.Open(options)) {
+    error = window.error();
+    return false;
+  }
+  for (int i = 0; i < frames; ++i) {
+    if (step)
+      step(world);
+    else
+      world.Step(1.0f / 60);
+    window.Render(world);
+  }
+  if (!window.Screenshot(png, world)) {
+    error = window.error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace gobble
