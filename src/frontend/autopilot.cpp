@@ -3,6 +3,9 @@
 #include <cmath>
 #include <memory>
 
+#include "frontend/autopilot_end.h"
+#include "frontend/autopilot_screens.h"
+#include "frontend/autopilot_steering.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
@@ -109,7 +112,10 @@ Autopilot::Autopilot() {
   // In order of priority: the first skill that acts this frame wins.
   skills_ = {
       AcceptPrivacySkill(),
+      LoseScreenSkill(),
+      LevelEndSkill(),
       StartRunSkill(),
+      SteerSkill(),
   };
 }
 

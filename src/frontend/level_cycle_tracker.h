@@ -1,6 +1,10 @@
 #pragma once
 // Watches the bus for the end of each level cycle and writes its summary line:
-//   level=1 template=Meadow result=finished frames=812 stack=- coins=- hunger=-
+//   level=1 template=Meadow result=won frames=812 stack=7 coins=35 hunger=0.10 face=0
+// A cycle ends when the next level is built (LevelRefreshSignal): "won" after the head's
+// verdict, "restarted" after a restart or giving up. `stack` is the number of items on the
+// burger as it crosses the finish line (the top bun included), `coins` the stored balance,
+// `hunger` the stored hunger meter and `face` the stored face index when the cycle ends.
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -12,6 +16,9 @@ class Game;
 
 class LevelCycleTracker {
  public:
+  // A cycle this long (in frames) has stalled: it is reported as "stuck" and the run ends.
+  static constexpr int64_t kStuckFrames = 60 * 60 * 20;
+
   LevelCycleTracker(Game& game, std::ostream& out);
   ~LevelCycleTracker();
   LevelCycleTracker(const LevelCycleTracker&) = delete;
@@ -20,7 +27,7 @@ class LevelCycleTracker {
   // Call once per frame after the step.
   void AfterFrame();
   int EndedCycles() const { return ended_; }
-  // Nothing builds a next level after the finish yet: the run is over.
+  // A cycle stalled: nothing will build the next level.
   bool RunOver() const { return runOver_; }
 
  private:
@@ -29,8 +36,9 @@ class LevelCycleTracker {
   Game& game_;
   std::ostream& out_;
   bool inCycle_ = false;
+  bool won_ = false;
   int levelShown_ = 0;
-  std::string template_;
+  std::string stack_ = "-";
   int64_t startFrame_ = 0;
   int ended_ = 0;
   bool runOver_ = false;

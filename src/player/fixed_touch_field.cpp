@@ -3,6 +3,7 @@
 #include "core/signal_binding.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
+#include "player/swerve.h"
 
 namespace gobble {
 
@@ -12,6 +13,8 @@ void FixedTouchField::ResetGlobals() {
   OnClick.Clear();
   Pressed = false;
   AllowTouch = false;
+  // The steering's finger flag is part of the same touch state.
+  Swerve::ResetGlobals();
 }
 
 void FixedTouchField::Awake() { _signalObservable = Cast<ISignalObservable>(_signalBus); }

@@ -1,11 +1,22 @@
 #include "scenes/content_sections.h"
 
+#include "scenes/end_part.h"
 #include "scenes/game_content.h"
+#include "scenes/player_part.h"
+#include "scenes/screens_part.h"
+#include "scenes/stack_part.h"
+#include "scenes/track_part.h"
 
 namespace gobble {
 
 const std::vector<ContentSection>& ContentSections() {
-  static const std::vector<ContentSection> sections = {};
+  static const std::vector<ContentSection> sections = {
+      PlayerContentSection(),
+      StackContentSection(),
+      ScreensContentSection(),
+      TrackContentSection(),
+      HeadsContentSection(), MinigamesContentSection(), ThemesContentSection(),
+  };
   return sections;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/world.h"
 #include "scenes/game_content.h"
+#include "stack/inventory.h"
 
 namespace gobble {
 
@@ -20,6 +21,7 @@ GameAssets CreateGameAssets(World& world, PrefsStore& prefs, const GameTuning& t
   a.uiCam = world.CreateAsset<GlobalCamera>("UiCam");
   a.camTarget = world.CreateAsset<GlobalTransform>("CamTarget");
   a.endPlatform = world.CreateAsset<GlobalTransform>("EndPlatform");
+  a.inventory = world.CreateAsset<Inventory>("Inventory");
   return a;
 }
 

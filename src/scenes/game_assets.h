@@ -25,6 +25,7 @@ struct GameAssets {
   GlobalCamera* uiCam = nullptr;
   GlobalTransform* camTarget = nullptr;
   GlobalTransform* endPlatform = nullptr;
+  class Inventory* inventory = nullptr;  // the food stack (stack/inventory.h)
 };
 
 GameAssets CreateGameAssets(World& world, PrefsStore& prefs, const GameTuning& tuning);

@@ -1,11 +1,22 @@
+#include "scenes/end_part.h"
 #include "scenes/game_scene_context.h"
+#include "scenes/player_part.h"
+#include "scenes/screens_part.h"
+#include "scenes/stack_part.h"
+#include "scenes/track_part.h"
 
 namespace gobble {
 
 // Each subsystem that adds objects to the game scene lists its builder here; the order is the
 // creation order, and so the enable and signal dispatch order, of what they add.
 const std::vector<GameScenePart>& GameSceneParts() {
-  static const std::vector<GameScenePart> parts = {};
+  static const std::vector<GameScenePart> parts = {
+      BuildPlayerPart,
+      BuildStackPart,
+      BuildScreensPart,
+      BuildTrackPart,
+      BuildEndPart,
+  };
   return parts;
 }
 

@@ -1,5 +1,6 @@
 #include "track/triggers.h"
 
+#include "platform/anim/animator.h"
 #include "platform/engine/world.h"
 #include "platform/physics/collider.h"
 
@@ -9,20 +10,24 @@ void Triggerer::OnTriggerEnter(Collider& other) {
   if (auto* t = other.attachedObject().GetComponent<ITriggerable>()) t->Trigger();
 }
 
-void Triggerable::Trigger() {
-  auto calls = _onTrigger;
-  for (auto& c : calls)
-    if (c) c();
-}
+void Triggerable::Trigger() { _onTrigger.Invoke(this, "onTrigger"); }
 
 void Trigger::OnTriggerEnter(Collider& other) {
   for (auto& target : _targets) {
     if (target.Tag != other.attachedObject().tag) continue;
-    auto calls = target.Action;
-    for (auto& c : calls)
-      if (c) c(other);
+    target.Action.Invoke(this, "Action", other);
     return;
   }
 }
+
+void Trigger::RemapReferences(const CloneMap& map) {
+  for (auto& target : _targets) target.Action.RemapTargets(map);
+}
+
+void AnimatorAwakeTrigger::Awake() {
+  if (_anim) _anim->SetTrigger(_key);
+}
+
+void AnimatorAwakeTrigger::RemapReferences(const CloneMap& map) { _anim = map.Map(_anim); }
 
 }  // namespace gobble

@@ -1,15 +1,16 @@
 #pragma once
 // Contact plumbing: the player's volume calls Trigger() on whatever it runs into; scene events
 // turn a contact into calls on other components.
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/interfaces.h"
 #include "platform/engine/component.h"
+#include "platform/ui/ui_event.h"
 
 namespace gobble {
 
+class Animator;
 class Collider;
 
 // On the player's trigger object: calls ITriggerable on the other collider's object.
@@ -19,12 +20,13 @@ class Triggerer : public Component {
   void OnTriggerEnter(Collider& other) override;
 };
 
-// A scene event on contact (e.g. a ramp's enter and exit).
+// A scene event on contact (e.g. a ramp's enter and exit, a bridge taking its plank).
 class Triggerable : public Component, public ITriggerable {
   GOBBLE_COMPONENT(Triggerable)
  public:
-  std::vector<std::function<void()>> _onTrigger;
+  UiEvent<> _onTrigger;
   void Trigger() override;
+  void RemapReferences(const CloneMap& map) override { _onTrigger.RemapTargets(map); }
 };
 
 // Invokes the action of the first target whose tag matches the other collider's tag.
@@ -33,10 +35,21 @@ class Trigger : public Component {
  public:
   struct Target {
     std::string Tag;
-    std::vector<std::function<void(Collider&)>> Action;
+    UiEvent<Collider&> Action;
   };
   std::vector<Target> _targets;
   void OnTriggerEnter(Collider& other) override;
+  void RemapReferences(const CloneMap& map) override;
+};
+
+// Sets one animation trigger when created (an idle loop that starts with the object).
+class AnimatorAwakeTrigger : public Component {
+  GOBBLE_COMPONENT(AnimatorAwakeTrigger)
+ public:
+  Animator* _anim = nullptr;
+  std::string _key;
+  void Awake() override;
+  void RemapReferences(const CloneMap& map) override;
 };
 
 }  // namespace gobble

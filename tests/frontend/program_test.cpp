@@ -35,11 +35,13 @@ GameOptions Fresh(const TempDir& dir, const std::string& sub = "data") {
   return o;
 }
 
-TEST(Program, PlaysFromTheSplashToTheFinishLine) {
+TEST(Program, PlaysFromTheSplashThroughThreeLevels) {
   TempDir dir;
   RunOutput r = Headless(Fresh(dir));
   ASSERT_EQ(r.code, 0) << r.err;
-  std::regex line(R"(level=1 template=Meadow result=finished frames=\d+ stack=- coins=- hunger=-\n)");
+  std::regex line(R"(^level=1 template=Meadow result=won frames=\d+ stack=\d+ coins=\d+ hunger=[0-9.]+ face=\d+\n)"
+                  R"(level=2 template=\w+ result=\w+ frames=\d+ stack=\d+ coins=\d+ hunger=[0-9.]+ face=\d+\n)"
+                  R"(level=\d template=\w+ result=\w+ frames=\d+ stack=\d+ coins=\d+ hunger=[0-9.]+ face=\d+\n)");
   EXPECT_TRUE(std::regex_search(r.out, line)) << r.out;
   std::regex hash(R"(\nhash=[0-9a-f]{16}\n$)");
   EXPECT_TRUE(std::regex_search(r.out, hash)) << r.out;
@@ -94,7 +96,7 @@ TEST(Program, CorruptPreferencesNeverStopTheGameAndKeepTheBackup) {
   auto main = dir.path() / "data/prefs.json";
   auto backup = dir.path() / "data/prefs.json.bak";
   // A good main file becomes the backup on the next save.
-  std::filesystem::copy_file(main, backup);
+  std::filesystem::copy_file(main, backup, std::filesystem::copy_options::overwrite_existing);
   std::ofstream(main, std::ios::trunc) << "garbage";
   CaptureSink log;
   RunOutput r = Headless(Fresh(dir));
@@ -102,7 +104,7 @@ TEST(Program, CorruptPreferencesNeverStopTheGameAndKeepTheBackup) {
   bool warned = false;
   for (auto& e : log.Entries()) warned |= e.level == LogLevel::Warning && e.message.find(main.string()) != std::string::npos;
   EXPECT_TRUE(warned) << "the log names the bad file";
-  EXPECT_NE(r.out.find("result=finished"), std::string::npos);
+  EXPECT_NE(r.out.find("result=won"), std::string::npos);
   std::ifstream b(backup);
   std::stringstream ss;
   ss << b.rdbuf();

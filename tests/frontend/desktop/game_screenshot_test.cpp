@@ -101,8 +101,11 @@ TEST_F(GameScreenshotTest, StartScreenAndMidRunShowTrackPlayerAndInterfaceWhereT
   ASSERT_GT(level->childCount(), 0u);
   EXPECT_LT(level->GetChild(0)->position().z, -10.0f) << "the level has moved towards the player";
   CapturedFrame mid = window.Capture(game->world());
-  EXPECT_TRUE(Bluish(At(mid, OnScreen({0, 0.9f, 0})))) << "the player stays where it stood";
-  EXPECT_TRUE(Beige(At(mid, OnScreen({0, 0, 6})))) << "track under and ahead of the player";
+  // The player only moves sideways: its legs are drawn where its root stands now.
+  Vec3 root = game->world().Find(scene_names::kPlayer)->transform().position();
+  EXPECT_NEAR(root.z, 0.0f, 1e-4f);
+  EXPECT_TRUE(Bluish(At(mid, OnScreen(root + Vec3{0, 0.4f, 0})))) << "the player's legs";
+  EXPECT_TRUE(Beige(At(mid, OnScreen({root.x * 0.5f, 0, 4})))) << "track ahead of the player";
 }
 
 }  // namespace

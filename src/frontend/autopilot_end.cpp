@@ -1,0 +1,125 @@
+#include "frontend/autopilot_end.h"
+
+#include <memory>
+#include <optional>
+
+#include "ads/ads_manager_access.h"
+#include "platform/engine/world.h"
+#include "platform/input/input.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "scenes/end_part.h"
+
+namespace gobble {
+
+namespace {
+constexpr float kReaction = 0.4f;     // a person reads a screen before pressing
+constexpr float kTapInterval = 0.25f;  // a brisk tapping finger
+
+bool IsSelfOrChild(const GameObject* hit, const GameObject* of) {
+  for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+    if (&t->gameObject() == of) return true;
+  return false;
+}
+
+// The centre of a button a person can see and press: shown, interactable, nothing over it.
+std::optional<Vec2> PressableButton(World& world, GameObject* go) {
+  if (!go || !go->activeInHierarchy()) return std::nullopt;
+  auto* button = go->GetComponent<Button>();
+  auto* rect = go->GetComponent<RectTransform>();
+  if (!button || !rect || !button->IsInteractable()) return std::nullopt;
+  Vec2 center = rect->WorldRect().center();
+  std::vector<RaycastResult> hits = world.eventSystem().RaycastAll(center);
+  if (hits.empty() || !IsSelfOrChild(hits.front().gameObject.Get(), go)) return std::nullopt;
+  return center;
+}
+
+std::optional<Vec2> PressableButton(World& world, const char* name) { return PressableButton(world, world.Find(name)); }
+
+// How full the cannon's ammunition bar looks.
+float AmmoShown(World& world) {
+  GameObject* bar = world.Find(end_names::kAmmoBar);
+  if (!bar) return 0;
+  auto* slider = bar->GetComponentInChildren<Slider>();
+  return slider ? slider->normalizedValue() : 0;
+}
+
+struct State {
+  Reaction seen;
+  double lastTap = -1;
+};
+
+// One press after the reaction time; true while there was something to press.
+bool Press(World& world, AutopilotHand& hand, State& s, std::optional<Vec2> at) {
+  if (!at) return false;
+  if (hand.state() == AutopilotHand::State::Holding) {
+    hand.Release(world);
+    return true;
+  }
+  if (s.seen.Ready(world, kReaction)) {
+    hand.Tap(world, *at);
+    s.seen.Reset();
+  }
+  return true;
+}
+
+bool Cannon(World& world, AutopilotHand& hand, State& s) {
+  if (!world.Find(end_names::kAmmoBar)) return false;
+  // The finger of the run comes off when the cannon shows up; shooting is tapping.
+  if (hand.state() == AutopilotHand::State::Holding) {
+    hand.Release(world);
+    return true;
+  }
+  // Loading: wait for the cannon to be ready.
+  if (!world.Find(end_names::kTapHint)) return true;
+  if (AmmoShown(world) < 0.001f) return false;
+  if (!s.seen.Ready(world, kReaction)) return true;
+  double now = world.time().unscaledTime;
+  if (s.lastTap < 0 || now - s.lastTap >= kTapInterval) {
+    Vec2 size = world.input().screenSize();
+    hand.Tap(world, {size.x * 0.5f, size.y * 0.4f});
+    s.lastTap = now;
+  }
+  return true;
+}
+
+bool MinigamePanel(World& world, AutopilotHand& hand, State& s) {
+  GameObject* screen = world.Find(end_names::kMinigameScreen);
+  if (!screen || world.Find(end_names::kClickStopper)) return false;
+  if (auto play = PressableButton(world, end_names::kPlayMinigameButton)) return Press(world, hand, s, play);
+  GameObject* cards = world.Find(end_names::kMinigameCards);
+  if (!cards) return false;
+  // The first card that starts something without an ad.
+  for (Transform* card : cards->transform().children())
+    if (auto at = PressableButton(world, &card->gameObject())) return Press(world, hand, s, at);
+  return false;
+}
+
+bool RewardScreens(World& world, AutopilotHand& hand, State& s) {
+  bool pays = RewardedAdsPay();
+  if (world.Find(end_names::kThemeScreen)) {
+    auto claim = pays ? PressableButton(world, end_names::kThemeClaimButton) : std::nullopt;
+    return Press(world, hand, s, claim ? claim : PressableButton(world, end_names::kThemeNextButton));
+  }
+  if (world.Find(end_names::kHungerScreen)) {
+    auto claim = pays ? PressableButton(world, end_names::kClaimButton) : std::nullopt;
+    return Press(world, hand, s, claim ? claim : PressableButton(world, end_names::kContinueButton));
+  }
+  return false;
+}
+}  // namespace
+
+bool RewardedAdsPay() { return !AdsManagerInstance::Instance || AutopilotAds::testAdsPay; }
+
+AutopilotSkill LevelEndSkill() {
+  auto state = std::make_shared<State>();
+  return [state](World& world, AutopilotHand& hand) {
+    if (Cannon(world, hand, *state) || MinigamePanel(world, hand, *state) || RewardScreens(world, hand, *state)) return true;
+    state->seen.Reset();
+    state->lastTap = -1;
+    return false;
+  };
+}
+
+}  // namespace gobble

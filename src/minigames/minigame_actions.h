@@ -1,0 +1,95 @@
+#pragma once
+// The end-of-level minigame choice: at the finish line either the minigame panel is offered or
+// the cannon starts by itself; the start operations of every minigame are written into its card
+// data here.
+#include <string>
+
+#include "core/interfaces.h"
+#include "core/signal_bus.h"
+#include "core/signals.h"
+#include "minigames/minigame_interfaces.h"
+#include "platform/engine/component.h"
+#include "platform/physics/layer_mask.h"
+
+namespace gobble {
+
+class MinigameActions : public Component {
+  GOBBLE_COMPONENT(MinigameActions)
+ public:
+  // Scene data.
+  Object* _signalBus = nullptr;
+  Object* _levelNumber = nullptr;  // zero-based
+  Object* _uiHandler = nullptr;    // IReadable<MinigameAction>: resets the minigame panel
+  Object* _minigameCannon = nullptr;
+  Object* _minigameCatch = nullptr;
+  Object* _minigameMukbang = nullptr;
+  Object* _minigameStack = nullptr;
+  LayerMask _endingLayer;
+  float _firstShowOnLevel = 3;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+  void OnFinishLine(FinishLineSignal);
+  void OnLevelRefresh(LevelRefreshSignal);
+
+  void Cannon();
+  void CatchTheFood_Internal();
+  void CatchTheFood_External();
+  void Mukbang_Internal();
+  void Mukbang_External();
+  void BurgerStack_Internal();
+  void BurgerStack_External();
+
+  // Seconds between the finish line and the cannon when no panel is offered.
+  static constexpr float kCannonDelay = 0.1f;
+
+ private:
+  void MiniGameBG();
+
+  ISignalObservable* _signalObservable = nullptr;
+  ISignalFireable* _signalFireable = nullptr;
+  IReadable<int>* _getLevelNumber = nullptr;
+  IReadable<MinigameAction>* _panelReset = nullptr;
+  IMinigameActionInjectable* _cannon = nullptr;
+  IMinigameActionInjectable* _catch = nullptr;
+  IMinigameActionInjectable* _mukbang = nullptr;
+  IMinigameActionInjectable* _stack = nullptr;
+};
+
+// Creates the chosen minigame from "Minigames/<name>" and removes it on level refresh.
+class MinigameHandler : public Component {
+  GOBBLE_COMPONENT(MinigameHandler)
+ public:
+  // Scene data.
+  Object* _signalBus = nullptr;
+  GameObject* _dummyCannon = nullptr;
+  GameObject* _diningTable = nullptr;
+  std::string _cannonShootName;
+  std::string _catchFoodName;
+  std::string _mukbangName;
+  std::string _burgerStackName;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void RemapReferences(const CloneMap& map) override;
+
+  void OnCannon(MinigameCannonSignal);
+  void OnCatch(MinigameCatchSignal) { Create(_catchFoodName); }
+  void OnMukbang(MinigameMukbangSignal) { Create(_mukbangName); }
+  void OnStack(MinigameStackSignal);
+  void OnLevelRefresh(LevelRefreshSignal);
+
+  GameObject* SpawnedObject() const { return _spawnedObject.Get(); }
+
+ private:
+  void Create(const std::string& name);
+
+  ISignalObservable* _signalObservable = nullptr;
+  Ref<GameObject> _spawnedObject;
+};
+
+}  // namespace gobble

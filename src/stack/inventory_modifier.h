@@ -1,0 +1,47 @@
+#pragma once
+// Turns a collected item into a stacked one, keeps the stack free of destroyed items and resets
+// it to the burger top alone on every level refresh. Sits on the stack's root object: stacked
+// items become its children.
+#include "core/interfaces.h"
+#include "core/signal_bus.h"
+#include "core/signals.h"
+#include "platform/engine/component.h"
+#include "stack/inventory.h"
+#include "stack/list_interfaces.h"
+
+namespace gobble {
+
+class Pickup;
+
+class InventoryModifier : public Component {
+  GOBBLE_COMPONENT(InventoryModifier)
+ public:
+  // Scene data.
+  Object* _signalBus = nullptr;
+  Object* _inventory = nullptr;
+  Pickup* _burgerBase = nullptr;
+  Object* _cashier = nullptr;  // the IValidator that decides which pickups are shown
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void RemapReferences(const CloneMap& map) override;
+
+  // Signal handlers.
+  void AddPickup(PickupSignal signal);
+  void OnFinishLineReached(FinishLineSignal);
+  void OnLevelRefresh(LevelRefreshSignal);
+
+ private:
+  void Inject(Pickup* pickup);
+  void RemoveDestroyedItems();
+
+  IValidator* _validator = nullptr;
+  PickupListView _pickups;
+  ISignalFireable* _signalFireable = nullptr;
+  ISignalObservable* _signalObservable = nullptr;
+  IListModifiable<Pickup*>* _pickupsInventory = nullptr;
+};
+
+}  // namespace gobble

@@ -1,0 +1,67 @@
+// The real game, played by the autopilot through one level's end: the finish, the cannon, the
+// meal, the hunger screen and the next level.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/signals.h"
+#include "frontend/autopilot.h"
+#include "frontend/game.h"
+#include "head/hunger.h"
+#include "platform/prefs/prefs_store.h"
+#include "support/signal_recorder.h"
+#include "support/temp_dir.h"
+
+namespace gobble {
+namespace {
+
+TEST(LevelEnd, TheAutopilotFeedsTheWholeStackToTheHeadAndTheNextLevelIsBuilt) {
+  testing::TempDir dir;
+  GameOptions options;
+  options.headless = true;
+  options.dataDir = dir.path() / "data";
+  options.contentDir = testing::ShippedContent();
+  Game game(options);
+  std::ostringstream err;
+  ASSERT_TRUE(game.Boot(err)) << err.str();
+  SignalBus& bus = *game.setup().assets.bus;
+  testing::SignalRecorder<FinishLineSignal, CannonLoadedSignal, FoodCaptureSignal, FoodEatenSignal, LevelWinSignal,
+                          MeterSpawnedSignal, LevelMilestoneSignal, LevelRefreshSignal>
+      rec(bus);
+  int good = 0;
+  float meal = 0;
+  auto onEaten = SignalListener<FoodEatenSignal>::From([&](FoodEatenSignal s) {
+    good += s.Value > 0;
+    meal += s.Value;
+  });
+  bus.Subscribe(onEaten);
+
+  Autopilot autopilot;
+  World& world = game.world();
+  while (world.time().frameCount < 60 * 120 && rec.Count<LevelRefreshSignal>() == 0) {
+    autopilot.BeforeFrame(world);
+    game.Step(1.0f / 60);
+  }
+  bus.Unsubscribe(onEaten);
+  ASSERT_EQ(rec.Count<LevelRefreshSignal>(), 1) << "the level ended within two minutes";
+  ASSERT_EQ(rec.Count<LevelWinSignal>(), 1);
+  ASSERT_EQ(rec.Count<CannonLoadedSignal>(), 1);
+  int ammo = rec.Last<CannonLoadedSignal>().AmmoCount;
+  EXPECT_GE(ammo, 2) << "at least the two buns";
+  EXPECT_EQ(rec.Count<FoodCaptureSignal>(), ammo) << "every loaded item was fired";
+  const auto& names = rec.Names();
+  auto finish = std::find(names.begin(), names.end(), "FinishLineSignal");
+  EXPECT_NE(std::find(finish, names.end(), "MeterSpawnedSignal"), names.end()) << "the minigame brought its meter";
+  EXPECT_GT(good, 0);
+  EXPECT_EQ(game.setup().assets.coins->Value(), good * 5) << "5 coins per good food";
+  // The first level fills the same for every food eaten.
+  EXPECT_NEAR(game.prefs().GetFloat(Hunger::PREFS_KEY), 0.05f * static_cast<float>(rec.Count<FoodEatenSignal>()), 1e-4f);
+  EXPECT_EQ(game.setup().assets.levelNumber->Value(), 1);
+  EXPECT_GE(rec.Count<LevelMilestoneSignal>(), 3) << "finish, meal, next, leaving";
+  EXPECT_EQ(world.Find("Cannon Minigame"), nullptr) << "the minigame went with the refresh";
+  world.Step(1.0f / 60);
+  EXPECT_NE(world.Find("Dummy Cannon"), nullptr) << "the end area is set up again";
+}
+
+}  // namespace
+}  // namespace gobble
