@@ -202,14 +202,11 @@ TEST(TrackObjects, MaterializerSummonsItsObjectOnceWithABuzzThenTheSound) {
 TEST(TrackObjects, GateKeeperAsksForTheAdOnceAndRunsItsActionOnlyOnTheReward) {
   TrackFixture f;
   auto* curve = f.Make<Curve>("Curve");
-  auto makeKeeper = [&] {
-    return f.Make<GateKeeper>("Keeper", {}, nullptr, [&](GateKeeper* k) {
-      k->_placement = "Curve_Route";
-      k->_trigger = k->gameObject().AddComponent<BoxCollider>(Vec3{2, 3, 0.5f}, true);
-      k->_action.AddBound<&Curve::Rewarded>(curve, "Curve.Rewarded");
-    });
-  };
-  GateKeeper* keeper = makeKeeper();
+  GateKeeper* keeper = f.Make<GateKeeper>("Keeper", {}, nullptr, [&](GateKeeper* k) {
+    k->_placement = "Curve_Route";
+    k->_trigger = k->gameObject().AddComponent<BoxCollider>(Vec3{2, 3, 0.5f}, true);
+    k->_action.AddBound<&Curve::Rewarded>(curve, "Curve.Rewarded");
+  });
   Heard<RewardedSignal> asks(f.bus);
   keeper->Trigger();
   ASSERT_EQ(asks.count(), 1u);

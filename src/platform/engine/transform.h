@@ -31,7 +31,11 @@ class Transform : public Object {
   Vec3 localScale() const { return localScale_; }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+  // Rotations that are already unit (the common case) are stored as given.
+  void SetLocalRotation(Quat q) {
+    float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    localRotation_ = (n > 0.99999f && n < 1.00001f) ? q : q.Normalized();
+  }
   void SetLocalScale(Vec3 s) { localScale_ = s; }
   void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); }
 
