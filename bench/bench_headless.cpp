@@ -19,7 +19,12 @@ std::filesystem::path ContentDir() {
 
 void BM_HeadlessLevel(benchmark::State& state) {
   gobble::Log::SetStderrEnabled(false);
-  auto data = std::filesystem::temp_directory_path() / "gobble-bench-headless";
+  // Simulation speed, not the disk's: the store's fsyncs cost what the machine's disk costs, so
+  // the data lives in memory where there is a memory file system.
+  std::error_code ec;
+  auto base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                             : std::filesystem::temp_directory_path();
+  auto data = base / "gobble-bench-headless";
   double gameSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -19,8 +19,8 @@ constexpr float kReaction = 0.4f;  // a person needs a moment to see a button be
 constexpr int kTapFrames = 4;      // a tap holds the finger down for a few frames
 
 // The centre of an active, interactable button, in screen pixels.
-std::optional<Vec2> ButtonCenter(World& world, const char* name) {
-  GameObject* go = world.Find(name);
+std::optional<Vec2> ButtonCenter(World& world, AutopilotHand& hand, const char* name) {
+  GameObject* go = hand.Find(world, name);
   if (!go) return std::nullopt;
   auto* button = go->GetComponent<Button>();
   auto* rect = go->GetComponent<RectTransform>();
@@ -28,6 +28,42 @@ std::optional<Vec2> ButtonCenter(World& world, const char* name) {
   return rect->WorldRect().center();
 }
 }  // namespace
+
+GameObject* SceneLookup::Find(World& world, std::string_view name) {
+  if (!caching_) return world.Find(std::string(name));
+  if (fresh_) Walk(world);
+  for (const Entry& e : entries_)
+    if (e.name == name) return e.found;
+  // A name not asked before: looked for now, and in every walk from the next frame on.
+  GameObject* found = world.Find(std::string(name));
+  entries_.push_back({std::string(name), found});
+  if (name.size() < 64)
+    sizes_ |= uint64_t{1} << name.size();
+  else
+    longNames_ = true;
+  return found;
+}
+
+void SceneLookup::Walk(World& world) {
+  fresh_ = false;
+  for (Entry& e : entries_) e.found = nullptr;
+  size_t missing = entries_.size();
+  // World::Find's order: depth first, roots in order, only into shown objects.
+  std::vector<Transform*> stack;
+  auto roots = world.Roots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(&(*it)->transform());
+  while (missing > 0 && !stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    GameObject& g = t->gameObject();
+    if (!g.activeSelf()) continue;
+    // Most names are ruled out by their length alone.
+    if (g.name.size() < 64 ? (sizes_ >> g.name.size() & 1u) != 0 : longNames_)
+      for (Entry& e : entries_)
+        if (!e.found && e.name == g.name) e.found = &g, --missing;
+    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+  }
+}
 
 void AutopilotHand::Tap(World& world, Vec2 pixel) {
   if (state_ == State::Holding) Release(world);
@@ -78,7 +114,7 @@ bool Reaction::Ready(World& world, float seconds) {
 AutopilotSkill AcceptPrivacySkill() {
   auto seen = std::make_shared<Reaction>();
   return [seen](World& world, AutopilotHand& hand) {
-    auto accept = ButtonCenter(world, scene_names::kAcceptButton);
+    auto accept = ButtonCenter(world, hand, scene_names::kAcceptButton);
     if (!accept) {
       seen->Reset();
       return false;
@@ -95,7 +131,7 @@ AutopilotSkill StartRunSkill() {
   auto seen = std::make_shared<Reaction>();
   return [seen](World& world, AutopilotHand& hand) {
     // The start prompt: put a finger down on the lower part of the screen and keep it there.
-    if (!world.Find(scene_names::kStartPanel) || hand.state() != AutopilotHand::State::Up) {
+    if (!hand.Find(world, scene_names::kStartPanel) || hand.state() != AutopilotHand::State::Up) {
       seen->Reset();
       return false;
     }
@@ -120,6 +156,7 @@ Autopilot::Autopilot() {
 }
 
 void Autopilot::BeforeFrame(World& world) {
+  hand_.lookup().BeginFrame();
   if (hand_.UpdateTap(world)) return;
   for (auto& skill : skills_)
     if (skill(world, hand_)) return;

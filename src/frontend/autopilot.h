@@ -3,8 +3,11 @@
 // what is on screen (buttons, prompts, the track ahead) and never calls into a component.
 //
 // Each frame the skills are asked in order (see autopilot.cpp); the first that acts wins.
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/vec.h"
@@ -12,8 +15,30 @@
 namespace gobble {
 
 class World;
+class GameObject;
 
-// The autopilot's one finger.
+// What the autopilot sees this frame: shown objects by name. Between BeginFrame calls it
+// answers from one walk of the scene for every name asked so far (a walk per question was most
+// of the autopilot's cost); without BeginFrame every question is a fresh World::Find.
+class SceneLookup {
+ public:
+  void BeginFrame() { fresh_ = true, caching_ = true; }
+  GameObject* Find(World& world, std::string_view name);
+
+ private:
+  void Walk(World& world);
+  struct Entry {
+    std::string name;
+    GameObject* found = nullptr;
+  };
+  std::vector<Entry> entries_;
+  uint64_t sizes_ = 0;  // bit n: some name asked for is n long
+  bool longNames_ = false;
+  bool caching_ = false;
+  bool fresh_ = true;
+};
+
+// The autopilot's one finger, and the eyes that guide it.
 class AutopilotHand {
  public:
   enum class State { Up, Tapping, Holding };
@@ -28,8 +53,12 @@ class AutopilotHand {
   void Release(World& world);
   // Advances a running tap; true while the tap is still going.
   bool UpdateTap(World& world);
+  // The first shown object called `name` (as World::Find answers).
+  GameObject* Find(World& world, std::string_view name) { return lookup_.Find(world, name); }
+  SceneLookup& lookup() { return lookup_; }
 
  private:
+  SceneLookup lookup_;
   State state_ = State::Up;
   Vec2 at_;
   int tapFrames_ = 0;

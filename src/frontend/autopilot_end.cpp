@@ -35,11 +35,13 @@ std::optional<Vec2> PressableButton(World& world, GameObject* go) {
   return center;
 }
 
-std::optional<Vec2> PressableButton(World& world, const char* name) { return PressableButton(world, world.Find(name)); }
+std::optional<Vec2> PressableButton(World& world, AutopilotHand& hand, const char* name) {
+  return PressableButton(world, hand.Find(world, name));
+}
 
 // How full the cannon's ammunition bar looks.
-float AmmoShown(World& world) {
-  GameObject* bar = world.Find(end_names::kAmmoBar);
+float AmmoShown(World& world, AutopilotHand& hand) {
+  GameObject* bar = hand.Find(world, end_names::kAmmoBar);
   if (!bar) return 0;
   auto* slider = bar->GetComponentInChildren<Slider>();
   return slider ? slider->normalizedValue() : 0;
@@ -65,15 +67,15 @@ bool Press(World& world, AutopilotHand& hand, State& s, std::optional<Vec2> at) 
 }
 
 bool Cannon(World& world, AutopilotHand& hand, State& s) {
-  if (!world.Find(end_names::kAmmoBar)) return false;
+  if (!hand.Find(world, end_names::kAmmoBar)) return false;
   // The finger of the run comes off when the cannon shows up; shooting is tapping.
   if (hand.state() == AutopilotHand::State::Holding) {
     hand.Release(world);
     return true;
   }
   // Loading: wait for the cannon to be ready.
-  if (!world.Find(end_names::kTapHint)) return true;
-  if (AmmoShown(world) < 0.001f) return false;
+  if (!hand.Find(world, end_names::kTapHint)) return true;
+  if (AmmoShown(world, hand) < 0.001f) return false;
   if (!s.seen.Ready(world, kReaction)) return true;
   double now = world.time().unscaledTime;
   if (s.lastTap < 0 || now - s.lastTap >= kTapInterval) {
@@ -85,10 +87,10 @@ bool Cannon(World& world, AutopilotHand& hand, State& s) {
 }
 
 bool MinigamePanel(World& world, AutopilotHand& hand, State& s) {
-  GameObject* screen = world.Find(end_names::kMinigameScreen);
-  if (!screen || world.Find(end_names::kClickStopper)) return false;
-  if (auto play = PressableButton(world, end_names::kPlayMinigameButton)) return Press(world, hand, s, play);
-  GameObject* cards = world.Find(end_names::kMinigameCards);
+  GameObject* screen = hand.Find(world, end_names::kMinigameScreen);
+  if (!screen || hand.Find(world, end_names::kClickStopper)) return false;
+  if (auto play = PressableButton(world, hand, end_names::kPlayMinigameButton)) return Press(world, hand, s, play);
+  GameObject* cards = hand.Find(world, end_names::kMinigameCards);
   if (!cards) return false;
   // The first card that starts something without an ad.
   for (Transform* card : cards->transform().children())
@@ -98,13 +100,13 @@ bool MinigamePanel(World& world, AutopilotHand& hand, State& s) {
 
 bool RewardScreens(World& world, AutopilotHand& hand, State& s) {
   bool pays = RewardedAdsPay();
-  if (world.Find(end_names::kThemeScreen)) {
-    auto claim = pays ? PressableButton(world, end_names::kThemeClaimButton) : std::nullopt;
-    return Press(world, hand, s, claim ? claim : PressableButton(world, end_names::kThemeNextButton));
+  if (hand.Find(world, end_names::kThemeScreen)) {
+    auto claim = pays ? PressableButton(world, hand, end_names::kThemeClaimButton) : std::nullopt;
+    return Press(world, hand, s, claim ? claim : PressableButton(world, hand, end_names::kThemeNextButton));
   }
-  if (world.Find(end_names::kHungerScreen)) {
-    auto claim = pays ? PressableButton(world, end_names::kClaimButton) : std::nullopt;
-    return Press(world, hand, s, claim ? claim : PressableButton(world, end_names::kContinueButton));
+  if (hand.Find(world, end_names::kHungerScreen)) {
+    auto claim = pays ? PressableButton(world, hand, end_names::kClaimButton) : std::nullopt;
+    return Press(world, hand, s, claim ? claim : PressableButton(world, hand, end_names::kContinueButton));
   }
   return false;
 }

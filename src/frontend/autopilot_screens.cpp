@@ -24,8 +24,8 @@ bool IsSelfOrChild(const GameObject* hit, const GameObject* of) {
 
 // The centre of a button a person can see and press: active, interactable and not covered by
 // anything drawn over it (an ad, another panel).
-std::optional<Vec2> VisibleButtonCenter(World& world, const char* name) {
-  GameObject* go = world.Find(name);
+std::optional<Vec2> VisibleButtonCenter(World& world, AutopilotHand& hand, const char* name) {
+  GameObject* go = hand.Find(world, name);
   if (!go) return std::nullopt;
   auto* button = go->GetComponent<Button>();
   auto* rect = go->GetComponent<RectTransform>();
@@ -46,17 +46,17 @@ AutopilotSkill LoseScreenSkill() {
   auto state = std::make_shared<State>();
   return [state](World& world, AutopilotHand& hand) {
     // A new level number on the bar is a new attempt.
-    if (GameObject* go = world.Find(screen_names::kLevelText))
+    if (GameObject* go = hand.Find(world, screen_names::kLevelText))
       if (auto* text = go->GetComponent<Text>(); text && text->text() != state->level) {
         state->level = text->text();
         state->revived = false;
       }
-    if (!world.Find(screen_names::kLosePanel)) {
+    if (!hand.Find(world, screen_names::kLosePanel)) {
       state->seen.Reset();
       return false;
     }
     // While the panel is up nothing else is pressed, also while an ad covers it.
-    auto at = VisibleButtonCenter(world, state->revived ? screen_names::kGiveUpButton : screen_names::kReviveButton);
+    auto at = VisibleButtonCenter(world, hand, state->revived ? screen_names::kGiveUpButton : screen_names::kReviveButton);
     if (!at) {
       state->seen.Reset();
       return true;

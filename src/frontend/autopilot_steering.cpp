@@ -174,9 +174,9 @@ AutopilotSkill SteerSkill(std::vector<SteeringRule> rules, SteeringOptions optio
   state->options = options;
   return [state](World& world, AutopilotHand& hand) {
     if (hand.state() != AutopilotHand::State::Holding) return false;
-    GameObject* player = world.Find(scene_names::kPlayer);
+    GameObject* player = hand.Find(world, scene_names::kPlayer);
     Camera* cam = world.render().MainCamera();
-    GameObject* parent = world.Find(kLevelParent);
+    GameObject* parent = hand.Find(world, kLevelParent);
     if (!player || !cam || !parent || parent->transform().childCount() == 0) return false;
     GameObject& levelRoot = parent->transform().GetChild(parent->transform().childCount() - 1)->gameObject();
 

@@ -41,7 +41,7 @@ LevelCycleTracker::~LevelCycleTracker() {
 void LevelCycleTracker::BeginCycle() {
   inCycle_ = true;
   won_ = false;
-  stack_ = "-";
+  stack_.assign(1, '-');  // not = "-": GCC 12 warns falsely (-Wrestrict) on that at -O2
   startFrame_ = game_.world().time().frameCount;
   levelShown_ = game_.setup().assets.levelNumber->Value() + 1;
 }

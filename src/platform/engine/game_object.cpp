@@ -58,6 +58,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   if (raw->name.empty()) raw->name = name;
   components_.push_back(std::move(c));
+  lookupCache_.clear();
   world_->RegisterComponent(raw);
 }
 

@@ -2,6 +2,8 @@
 // A scene object: name, tag, layer, active flag, a transform and an ordered list of components.
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -48,10 +50,20 @@ class GameObject : public Object {
   // First component of type (or interface) T on this object, or nullptr.
   template <class T>
   T* GetComponent() const {
+    // Answers are remembered per type until the component list changes: the casts are most
+    // of the cost of a frame's lookups.
+    const std::type_info* key = &typeid(T);
+    for (const auto& [k, v] : lookupCache_)
+      if (k == key) return static_cast<T*>(v);
+    T* found = nullptr;
     for (auto& c : components_)
       if (c && !c->destroyRequested_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+          found = t;
+          break;
+        }
+    lookupCache_.emplace_back(key, found);
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -89,6 +101,7 @@ class GameObject : public Object {
   Scene* scene_ = nullptr;  // meaningful for roots; children follow their root
   size_t worldIndex_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<std::pair<const std::type_info*, void*>> lookupCache_;  // GetComponent's answers
 };
 
 template <class T>

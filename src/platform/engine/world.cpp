@@ -246,14 +246,20 @@ std::vector<GameObject*> World::Roots() const {
 }
 
 GameObject* World::Find(const std::string& objectName) const {
-  std::vector<const Transform*> stack;
-  auto roots = Roots();
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(&(*it)->transform());
+  // Depth first in hierarchy order; only active objects are entered, so activeSelf is enough.
+  std::vector<const Transform*>& stack = findStack_;
+  stack.clear();
+  auto pushRoots = [&](const std::vector<GameObject*>& roots) {
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(&(*it)->transform());
+  };
+  // The active scene's roots go on first so the persistent scene's are searched first.
+  if (Scene* s = scenes_.activeScene()) pushRoots(s->roots());
+  pushRoots(const_cast<SceneManager&>(scenes_).persistentScene().roots());
   while (!stack.empty()) {
     const Transform* t = stack.back();
     stack.pop_back();
     const GameObject& g = t->gameObject();
-    if (!g.activeInHierarchy()) continue;
+    if (!g.activeSelf()) continue;
     if (g.name == objectName) return const_cast<GameObject*>(&g);
     for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
   }
@@ -274,6 +280,7 @@ void World::Destroy(Object* object) {
   } else if (auto* c = dynamic_cast<Component*>(object)) {
     if (c->destroyRequested_) return;
     c->destroyRequested_ = true;
+    c->gameObject_->lookupCache_.clear();
   } else if (auto* t = dynamic_cast<Transform*>(object)) {
     Destroy(&t->gameObject());
     return;
@@ -366,7 +373,9 @@ void World::DestroyComponentNow(Component* c) {
   auto it = std::find(components_.begin(), components_.end(), c);
   if (it != components_.end()) *it = nullptr;
   componentsDirty_ = true;
-  auto& list = c->gameObject_->components_;
+  GameObject* owner = c->gameObject_;
+  owner->lookupCache_.clear();
+  auto& list = owner->components_;
   for (auto& p : list)
     if (p.get() == c) {
       p.reset();

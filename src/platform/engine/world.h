@@ -173,6 +173,7 @@ class World {
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<Device> device_;
   SceneManager scenes_;
+  mutable std::vector<const Transform*> findStack_;  // Find's scratch, kept between calls
   TemplateRegistry templates_;
   PrefsStore* prefs_ = nullptr;
 

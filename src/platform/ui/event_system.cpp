@@ -89,9 +89,26 @@ void EventSystem::RegisterCanvas(Canvas* canvas) {
 
 void EventSystem::UnregisterCanvas(Canvas* canvas) { std::erase(_canvases, canvas); }
 
+void EventSystem::RegisterLayoutGroup(HorizontalLayoutGroup* group) {
+  if (std::find(_layoutGroups.begin(), _layoutGroups.end(), group) == _layoutGroups.end()) _layoutGroups.push_back(group);
+}
+
+void EventSystem::UnregisterLayoutGroup(HorizontalLayoutGroup* group) { std::erase(_layoutGroups, group); }
+
 void EventSystem::Process() {
-  RefreshLayout();
-  if (!_enabled || !_module.enabled()) return;
+  const bool pointerFrame = !_world.input().AcceptedEvents().empty();
+  // Ray casts need this frame's rectangles; a frame without pointer events needs only the
+  // groups (the getters and the front end sync what they read).
+  if (pointerFrame) {
+    RefreshLayout();
+  } else {
+    // A group may disable another while laying out; walk a copy.
+    _groupScratch.assign(_layoutGroups.begin(), _layoutGroups.end());
+    for (HorizontalLayoutGroup* g : _groupScratch)
+      if (std::find(_layoutGroups.begin(), _layoutGroups.end(), g) != _layoutGroups.end() && g->isActiveAndEnabled())
+        g->LayoutNow();
+  }
+  if (!_enabled || !_module.enabled() || !pointerFrame) return;
   // Handlers may queue more input; only this frame's accepted events are dispatched.
   const std::vector<RawPointerEvent> events = _world.input().AcceptedEvents();
   for (const RawPointerEvent& e : events) {

@@ -18,9 +18,10 @@
 // Whatever is topmost takes the event, so an active full-screen raycast target blocks
 // everything behind it. Every handler call is guarded: one that throws is logged.
 //
-// Before the events, every canvas is refreshed: root canvases fitted to the screen,
-// rectangles brought up to date, layout groups laid out (RefreshLayout; a front end may call
-// it again before drawing).
+// Every frame the enabled layout groups are laid out. On a frame with pointer events every
+// canvas is refreshed before them: root canvases fitted to the screen, rectangles brought up
+// to date (RefreshLayout; a front end calls it before drawing). Other frames skip the walk:
+// it is most of a headless frame's cost, and the rectangle getters sync what they read.
 #include <map>
 #include <vector>
 
@@ -35,6 +36,7 @@ class World;
 class Canvas;
 class GameObject;
 class Graphic;
+class HorizontalLayoutGroup;
 class Transform;
 
 class PointerInputModule {
@@ -84,6 +86,9 @@ class EventSystem {
   void RegisterCanvas(Canvas* canvas);
   void UnregisterCanvas(Canvas* canvas);
   const std::vector<Canvas*>& canvases() const { return _canvases; }
+  // Layout groups register while enabled.
+  void RegisterLayoutGroup(HorizontalLayoutGroup* group);
+  void UnregisterLayoutGroup(HorizontalLayoutGroup* group);
 
  private:
   void Dispatch(const RawPointerEvent& e);
@@ -93,6 +98,8 @@ class EventSystem {
   bool _enabled = true;
   PointerInputModule _module;
   std::vector<Canvas*> _canvases;  // enable order
+  std::vector<HorizontalLayoutGroup*> _layoutGroups;  // enable order
+  std::vector<HorizontalLayoutGroup*> _groupScratch;
   std::vector<Canvas*> _refreshRoots;
   std::vector<Transform*> _refreshStack;
 };

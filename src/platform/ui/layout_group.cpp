@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 
 namespace gobble {
@@ -28,6 +30,9 @@ float HorizontalLayoutGroup::preferredWidth() const {
   if (children.size() > 1) w += spacing * static_cast<float>(children.size() - 1);
   return w;
 }
+
+void HorizontalLayoutGroup::OnEnable() { world().eventSystem().RegisterLayoutGroup(this); }
+void HorizontalLayoutGroup::OnDisable() { world().eventSystem().UnregisterLayoutGroup(this); }
 
 void HorizontalLayoutGroup::LayoutNow() {
   RectTransform* self = GetComponent<RectTransform>();

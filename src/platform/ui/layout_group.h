@@ -33,6 +33,8 @@ class HorizontalLayoutGroup : public Component {
   bool childForceExpandHeight = false;
 
   void LayoutNow();
+  void OnEnable() override;
+  void OnDisable() override;
   // Width the children need: padding, their widths and the spacing between them.
   float preferredWidth() const;
 };
