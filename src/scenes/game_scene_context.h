@@ -9,6 +9,7 @@ namespace gobble {
 class World;
 class GameObject;
 class Camera;
+class LevelCurving;
 class LevelMovement;
 class LevelSpawner;
 class LevelState;
@@ -18,7 +19,8 @@ struct GameSceneContext {
   World& world;
   GameSetup& setup;
   Camera* camera = nullptr;
-  GameObject* levelPivot = nullptr;   // carries LevelMovement; turns, climbs and curves move it
+  LevelCurving* levelCurving = nullptr;  // on the rig's top; the track part wires it
+  GameObject* levelPivot = nullptr;      // carries LevelMovement, under the curver; turns and climbs move it
   GameObject* levelParent = nullptr;  // level clones go under it
   GameObject* levelManager = nullptr;
   LevelState* levelState = nullptr;

@@ -45,6 +45,7 @@ inline constexpr const char* kTouchField = "Touch Field";
 inline constexpr const char* kStartPanel = "Start Panel";
 inline constexpr const char* kPlayer = "Player";
 inline constexpr const char* kLevelPivot = "Level Pivot";
+inline constexpr const char* kLevelCurver = "Level Curver";
 }  // namespace scene_names
 
 }  // namespace gobble

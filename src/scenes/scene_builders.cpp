@@ -2,6 +2,7 @@
 
 #include "level/hyperlink_opener.h"
 #include "level/level_measurement.h"
+#include "level/level_curving.h"
 #include "level/level_movement.h"
 #include "level/level_number_setter.h"
 #include "level/level_spawner.h"
@@ -162,7 +163,12 @@ void RegisterScenes(World& world, GameSetup& setup) {
     GameSceneContext ctx{w, *s};
     ctx.camera = MakeCamera(w, t.cameraPosition, t.cameraLookAt, t.cameraFieldOfView, {0.55f, 0.80f, 0.98f})->GetComponent<Camera>();
 
-    GameObject* pivot = w.CreateGameObject(scene_names::kLevelPivot);
+    // Curves move the whole rig, turns, climbs and rewinds the pivot inside it. The curver is
+    // made first so that it hears a refresh first: back at its place, the level movement then
+    // puts the pivot at the world origin, where it belongs.
+    GameObject* curver = w.CreateGameObject(scene_names::kLevelCurver);
+    ctx.levelCurving = curver->AddComponent<LevelCurving>();
+    GameObject* pivot = w.CreateGameObject(scene_names::kLevelPivot, &curver->transform());
     GameObject* levelParent = w.CreateGameObject("Level Parent", &pivot->transform());
 
     GameObject* manager = w.CreateGameObject("Level Manager");

@@ -887,10 +887,7 @@ void BuildTrackPart(GameSceneContext& ctx) {
   ContentProblems scratch;
   TrackRigTuning t = ReadTrackRigTuning(SectionReader(ctx.setup.content, "track.json", scratch));
 
-  // Curves move the whole rig; turns, climbs, drops and rewinds move the pivot inside it.
-  GameObject* curver = w.CreateGameObject("Level Curver");
   GameObject* pivot = ctx.levelPivot;
-  pivot->transform().SetParent(&curver->transform());
 
   auto* turning = pivot->AddComponent<LevelTurning>();
   turning->_signalBus = a.bus;
@@ -914,7 +911,7 @@ void BuildTrackPart(GameSceneContext& ctx) {
   if (!view) Log::Warning("Track part: the game canvas has no level progress bar; progress is measured but not shown");
   distance->_levelProgress = dynamic_cast<Object*>(view);
 
-  auto* curving = curver->AddComponent<LevelCurving>();
+  LevelCurving* curving = ctx.levelCurving;
   curving->_signalBus = a.bus;
   curving->_levelMovement = ctx.levelMovement;
   curving->_levelSpawner = ctx.levelSpawner;

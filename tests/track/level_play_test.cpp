@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "frontend/autopilot.h"
+#include "frontend/autopilot_end.h"
 #include "frontend/autopilot_screens.h"
 #include "frontend/autopilot_steering.h"
 #include "frontend/game.h"
@@ -15,6 +16,7 @@
 #include "level/level_checkpoint.h"
 #include "level/level_spawner.h"
 #include "platform/prefs/file_prefs_store.h"
+#include "scenes/game_setup.h"
 #include "support/temp_dir.h"
 #include "track/track_test_kit.h"
 
@@ -191,6 +193,30 @@ TEST(LevelList, SteeringIntoAHurdleLosesAndAReviveRewindsToTheCheckpoint) {
   EXPECT_NEAR((levelAfter - savedLevel).Length(), 0, 1e-3f) << "the level is back where the checkpoint saved it";
   EXPECT_NEAR(std::fabs(Dot(turnAfter, savedTurn)), 1, 1e-5f) << "and turned as it was there";
   EXPECT_NEAR(std::fabs(Dot(savedTurn, Quat::Identity())), std::sqrt(0.5f), 1e-3f) << "the checkpoint came after the 90 degree turn";
+}
+
+TEST(LevelList, TheLevelAfterACurveStartsWithTheRigAtTheOrigin) {
+  // The curve leaves the rig displaced to the end of the level; the refresh must put every part
+  // of it back, whichever of its components hears the refresh first, or the next level runs
+  // beside the player and never reaches the finish line.
+  int crossroads = TemplateIndex("Crossroads");
+  ASSERT_GE(crossroads, 0);
+  bool curved = false;
+  Vec3 pivotAtEnd{1e9f, 0, 0}, curverAtEnd{1e9f, 0, 0};
+  auto watch = [&](Game& game) {
+    GameObject* curver = game.world().Find(scene_names::kLevelCurver);
+    GameObject* pivot = game.world().Find(scene_names::kLevelPivot);
+    if (!curver || !pivot) return;
+    curved |= curver->transform().position().Length() > 1.0f;
+    pivotAtEnd = pivot->transform().position();
+    curverAtEnd = curver->transform().position();
+  };
+  testing::TempDir dir("levels");
+  Play p = PlayTemplate(crossroads, dir.path(), Player({AcceptPrivacySkill(), LoseScreenSkill(), LevelEndSkill(), StartRunSkill(), SteerSkill()}), watch);
+  ASSERT_NE(p.line.find("result=won"), std::string::npos) << p.line;
+  EXPECT_TRUE(curved) << "the curve moved the rig";
+  EXPECT_NEAR(curverAtEnd.Length(), 0, 1e-4f) << "after the refresh the curver is back";
+  EXPECT_NEAR(pivotAtEnd.Length(), 0, 1e-4f) << "and the pivot at the world origin";
 }
 
 }  // namespace
