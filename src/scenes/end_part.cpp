@@ -1004,7 +1004,8 @@ void BuildEndPart(GameSceneContext& ctx) {
 
   Image* counter = MakeImage(w, end_names::kCoinCounter, canvas.transform(), UiRect::At({0, 1}, {150, 50}, {85, -185}), {0, 0, 0, 0.35f});
   Image* coinIcon = MakeImage(w, "Coin Icon", counter->transform(), UiRect::At({0, 0.5f}, {40, 40}, {25, 0}), kGold);
-  Text* coinText = MakeText(w, "Coin Text", counter->transform(), UiRect::At({0.5f, 0.5f}, {90, 44}, {20, 0}), "0", 30, Color::White());
+  Text* coinText = MakeText(w, "Coin Text", counter->transform(), UiRect::At({0.5f, 0.5f}, {100, 44}, {20, 0}), "0", 28, Color::White());
+  coinText->wordWrap = false;  // "1.53 K" is one figure
   auto* coinCounter = counter->gameObject().AddComponent<CoinText>();
   coinCounter->_signalBus = a.bus;
   coinCounter->_coins = a.coins;

@@ -211,7 +211,7 @@ void RegisterScenes(World& world, GameSetup& setup) {
     Image* field = MakeImage(w, scene_names::kTouchField, canvas->transform(), UiRect::Stretch(), Color::Clear(), true);
     field->gameObject().AddComponent<FixedTouchField>()->_signalBus = a.bus;
     GameObject* startPanel = MakeRect(w, scene_names::kStartPanel, canvas->transform(), UiRect::Stretch());
-    MakeText(w, "Start Hint", startPanel->transform(), UiRect::At({0.5f, 0.75f}, {500, 80}), "HOLD & DRAG TO PLAY", 40, Color::White());
+    MakeText(w, "Start Hint", startPanel->transform(), UiRect::At({0.5f, 0.70f}, {500, 80}), "HOLD & DRAG TO PLAY", 40, Color::White());
     auto* startUi = canvas->AddComponent<StartUiHandler>();
     startUi->_signalBus = a.bus;
     startUi->_panel = startPanel;
