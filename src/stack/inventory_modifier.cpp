@@ -84,7 +84,13 @@ void InventoryModifier::AddPickup(PickupSignal signal) {
 }
 
 void InventoryModifier::OnFinishLineReached(FinishLineSignal) {
-  if (_burgerBase) _pickupsInventory->Add(_burgerBase);
+  if (!_burgerBase) return;
+  if (!_baseCarried) {
+    _baseCarried = true;
+    _baseLocalPosition = _burgerBase->transform().localPosition();
+    _baseLocalRotation = _burgerBase->transform().localRotation();
+  }
+  _pickupsInventory->Add(_burgerBase);
 }
 
 void InventoryModifier::OnLevelRefresh(LevelRefreshSignal) {
@@ -96,6 +102,11 @@ void InventoryModifier::OnLevelRefresh(LevelRefreshSignal) {
   if (_burgerBase) {
     _pickupsInventory->Remove(_burgerBase);
     _burgerBase->Refresh();
+    if (_baseCarried) {
+      _burgerBase->transform().SetLocalPosition(_baseLocalPosition);
+      _burgerBase->transform().SetLocalRotation(_baseLocalRotation);
+      _baseCarried = false;
+    }
   }
   for (int i = 0; i < _pickups.Count(); ++i) {
     Pickup* item = _pickups[i];

@@ -42,6 +42,11 @@ class InventoryModifier : public Component {
   ISignalFireable* _signalFireable = nullptr;
   ISignalObservable* _signalObservable = nullptr;
   IListModifiable<Pickup*>* _pickupsInventory = nullptr;
+  // The base's place on the player as the run ended: the minigames carry it off to the head,
+  // and the refresh puts it back for the next run.
+  bool _baseCarried = false;
+  Vec3 _baseLocalPosition;
+  Quat _baseLocalRotation = Quat::Identity();
 };
 
 }  // namespace gobble

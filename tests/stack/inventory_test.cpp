@@ -191,6 +191,9 @@ TEST(InventoryModifier, TheBaseJoinsAtTheFinishAndARefreshLeavesOnlyAFreshBurger
   rig.top->transform().SetLocalScale({0.3f, 0.3f, 0.3f});
   rig.top->gameObject().AddComponent<SphereCollider>(0.5f, true);
   rig.top->gameObject().SetActive(false);
+  const Vec3 baseAt = rig.base->transform().localPosition();
+  rig.base->transform().SetPosition({0, 2.2f, 7.8f});  // shot onto the head's table
+  rig.base->transform().SetRotation(Quat::Euler({0, 0, 40}));
   rig.base->gameObject().SetActive(false);
 
   rig.bus->Fire(LevelRefreshSignal());
@@ -198,6 +201,8 @@ TEST(InventoryModifier, TheBaseJoinsAtTheFinishAndARefreshLeavesOnlyAFreshBurger
   for (auto& f : food) EXPECT_FALSE(f) << "the level's food is destroyed";
   EXPECT_TRUE(rig.top->gameObject().activeSelf());
   EXPECT_TRUE(rig.base->gameObject().activeSelf());
+  EXPECT_EQ(rig.base->transform().localPosition(), baseAt) << "the base is back on the player";
+  EXPECT_EQ(rig.base->transform().localRotation(), Quat::Identity());
   EXPECT_FALSE(rig.top->CapturedByCannon());
   EXPECT_FALSE(rig.top->HasBeenEaten);
   EXPECT_EQ(rig.top->transform().localScale(), Vec3::One());
