@@ -19,17 +19,27 @@ LevelCycleTracker::LevelCycleTracker(Game& game, std::ostream& out) : game_(game
     Inventory* inventory = game_.setup().assets.inventory;
     stack_ = inventory ? std::to_string(inventory->Value().Count()) : "-";
   });
-  auto onWin = SignalListener<LevelWinSignal>::From([this](LevelWinSignal) { won_ = true; });
+  // The last of these before the refresh says how the cycle ended.
+  auto onWin = SignalListener<LevelWinSignal>::From([this](LevelWinSignal) { outcome_ = "won"; });
+  auto onGiveUp = SignalListener<PlayerDieSignal>::From([this](PlayerDieSignal) { outcome_ = "lost"; });
+  auto onRestart = SignalListener<LevelRestartSignal>::From([this](LevelRestartSignal) { outcome_ = "restarted"; });
+  auto onHome = SignalListener<LevelImmediateNextSignal>::From([this](LevelImmediateNextSignal) { outcome_ = "home"; });
   auto onRefresh = SignalListener<LevelRefreshSignal>::From([this](LevelRefreshSignal) {
-    if (inCycle_) EndCycle(won_ ? "won" : "restarted");
+    if (inCycle_) EndCycle(outcome_.empty() ? "restarted" : outcome_);
     BeginCycle();
   });
   bus->Subscribe(onFinish);
   bus->Subscribe(onWin);
+  bus->Subscribe(onGiveUp);
+  bus->Subscribe(onRestart);
+  bus->Subscribe(onHome);
   bus->Subscribe(onRefresh);
-  unsubscribe_ = [bus, onFinish, onWin, onRefresh] {
+  unsubscribe_ = [bus, onFinish, onWin, onGiveUp, onRestart, onHome, onRefresh] {
     bus->Unsubscribe(onFinish);
     bus->Unsubscribe(onWin);
+    bus->Unsubscribe(onGiveUp);
+    bus->Unsubscribe(onRestart);
+    bus->Unsubscribe(onHome);
     bus->Unsubscribe(onRefresh);
   };
 }
@@ -40,7 +50,7 @@ LevelCycleTracker::~LevelCycleTracker() {
 
 void LevelCycleTracker::BeginCycle() {
   inCycle_ = true;
-  won_ = false;
+  outcome_.clear();
   stack_.assign(1, '-');  // not = "-": GCC 12 warns falsely (-Wrestrict) on that at -O2
   startFrame_ = game_.world().time().frameCount;
   levelShown_ = game_.setup().assets.levelNumber->Value() + 1;

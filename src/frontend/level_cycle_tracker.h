@@ -2,7 +2,8 @@
 // Watches the bus for the end of each level cycle and writes its summary line:
 //   level=1 template=Meadow result=won frames=812 stack=7 coins=35 hunger=0.10 face=0
 // A cycle ends when the next level is built (LevelRefreshSignal): "won" after the head's
-// verdict, "restarted" after a restart or giving up. `stack` is the number of items on the
+// verdict, "lost" after giving up on the lose screen, "restarted" after the restart button,
+// "home" after the minigame's home button (whichever came last). `stack` is the number of items on the
 // burger as it crosses the finish line (the top bun included), `coins` the stored balance,
 // `hunger` the stored hunger meter and `face` the stored face index when the cycle ends.
 #include <cstdint>
@@ -36,7 +37,7 @@ class LevelCycleTracker {
   Game& game_;
   std::ostream& out_;
   bool inCycle_ = false;
-  bool won_ = false;
+  std::string outcome_;
   int levelShown_ = 0;
   std::string stack_ = "-";
   int64_t startFrame_ = 0;

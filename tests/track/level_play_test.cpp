@@ -183,8 +183,7 @@ TEST(LevelList, SteeringIntoAHurdleLosesAndAReviveRewindsToTheCheckpoint) {
   EXPECT_GE(p.hurdles, 1u) << "it ran into a hurdle";
   EXPECT_GE(p.losses, 1u) << "and lost";
   EXPECT_EQ(p.finishes, 0u);
-  EXPECT_EQ(p.line.find("result=won"), std::string::npos) << p.line;
-  EXPECT_NE(p.line.find("result="), std::string::npos) << "the cycle ended: the runner gave up";
+  EXPECT_NE(p.line.find("result=lost"), std::string::npos) << "the cycle ended with the runner giving up: " << p.line;
   ASSERT_GE(p.revives, 1u) << "the lose screen's revive was taken once";
   EXPECT_EQ(p.rewinds, p.revives) << "every revive ends its rewind";
   ASSERT_TRUE(rewound);
