@@ -29,6 +29,13 @@ std::optional<Vec2> ButtonCenter(World& world, AutopilotHand& hand, const char* 
 }
 }  // namespace
 
+uint64_t SceneLookup::ShapeBit(std::string_view name) {
+  // Length, first and last letter: most names are ruled out without a comparison.
+  if (name.empty()) return 1;
+  auto c = [](char ch) { return static_cast<unsigned>(static_cast<unsigned char>(ch)); };
+  return uint64_t{1} << ((name.size() + 31 * c(name.front()) + 17 * c(name.back())) & 63u);
+}
+
 GameObject* SceneLookup::Find(World& world, std::string_view name) {
   if (!caching_) return world.Find(std::string(name));
   if (fresh_) Walk(world);
@@ -37,10 +44,7 @@ GameObject* SceneLookup::Find(World& world, std::string_view name) {
   // A name not asked before: looked for now, and in every walk from the next frame on.
   GameObject* found = world.Find(std::string(name));
   entries_.push_back({std::string(name), found});
-  if (name.size() < 64)
-    sizes_ |= uint64_t{1} << name.size();
-  else
-    longNames_ = true;
+  shapes_ |= ShapeBit(name);
   return found;
 }
 
@@ -57,8 +61,7 @@ void SceneLookup::Walk(World& world) {
     stack.pop_back();
     GameObject& g = t->gameObject();
     if (!g.activeSelf()) continue;
-    // Most names are ruled out by their length alone.
-    if (g.name.size() < 64 ? (sizes_ >> g.name.size() & 1u) != 0 : longNames_)
+    if (shapes_ & ShapeBit(g.name))
       for (Entry& e : entries_)
         if (!e.found && e.name == g.name) e.found = &g, --missing;
     for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);

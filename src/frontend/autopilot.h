@@ -32,8 +32,8 @@ class SceneLookup {
     GameObject* found = nullptr;
   };
   std::vector<Entry> entries_;
-  uint64_t sizes_ = 0;  // bit n: some name asked for is n long
-  bool longNames_ = false;
+  static uint64_t ShapeBit(std::string_view name);
+  uint64_t shapes_ = 0;  // the ShapeBits of the names asked for
   bool caching_ = false;
   bool fresh_ = true;
 };
