@@ -250,5 +250,43 @@ TEST(Casts, NullStaysNullAndAWrongTypeThrows) {
   EXPECT_THROW(Cast<IFoo>(go), InvalidCastError);
 }
 
+// Lookups are remembered per type; every change of the component list must show at once.
+struct ILoud {
+  virtual ~ILoud() = default;
+};
+class Quiet : public Component {
+  GOBBLE_COMPONENT(Quiet)
+};
+class Loud : public Component, public ILoud {
+  GOBBLE_COMPONENT(Loud)
+};
+
+TEST(Components, LookupsFollowEveryChangeOfTheComponentList) {
+  World world;
+  world.BeginBatch();
+  GameObject* go = world.CreateGameObject("x");
+  go->AddComponent<Quiet>();
+  world.EndBatch();
+  EXPECT_EQ(go->GetComponent<Loud>(), nullptr);
+  EXPECT_EQ(go->GetComponent<ILoud>(), nullptr);
+
+  Loud* first = go->AddComponent<Loud>();
+  EXPECT_EQ(go->GetComponent<Loud>(), first) << "found after being added";
+  EXPECT_EQ(go->GetComponent<ILoud>(), first) << "by its interface too";
+  Loud* second = go->AddComponent<Loud>();
+  EXPECT_EQ(go->GetComponent<Loud>(), first) << "still the first one";
+
+  world.BeginBatch();
+  world.Destroy(first);
+  EXPECT_EQ(go->GetComponent<Loud>(), second) << "a destroy request hides it at once";
+  world.EndBatch();
+  world.Step(1.0f / 60);
+  EXPECT_EQ(go->GetComponent<ILoud>(), second);
+  world.Destroy(second);
+  world.Step(1.0f / 60);
+  EXPECT_EQ(go->GetComponent<Loud>(), nullptr) << "gone once destroyed";
+  EXPECT_NE(go->GetComponent<Quiet>(), nullptr);
+}
+
 }  // namespace
 }  // namespace gobble::testing
