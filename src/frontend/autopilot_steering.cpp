@@ -56,8 +56,9 @@ bool Matches(const Rule& rule, const GameObject& go) {
 
 // What is drawn of an object and its children, sideways: primitives are unit sized, so their
 // world scale is their size. Empty when nothing is drawn.
+// Both walks only go into shown objects, so an object's own flag says whether it is shown.
 void LookAtDrawing(const GameObject& go, float& minX, float& maxX, Color& colour) {
-  if (!go.activeInHierarchy()) return;
+  if (!go.activeSelf()) return;
   if (auto* r = go.GetComponent<MeshRenderer>()) {
     float half = std::fabs(go.transform().lossyScale().x) * 0.5f;
     float x = go.transform().position().x;
@@ -70,7 +71,7 @@ void LookAtDrawing(const GameObject& go, float& minX, float& maxX, Color& colour
 }
 
 void Look(const GameObject& go, const std::vector<Rule>& rules, float nearZ, float farZ, std::vector<Sighting>& out) {
-  if (!go.activeInHierarchy() || go.name == kTrack) return;
+  if (!go.activeSelf() || go.name == kTrack) return;
   for (const Rule& rule : rules) {
     if (!Matches(rule, go)) continue;
     Vec3 p = go.transform().position();
@@ -179,6 +180,7 @@ AutopilotSkill SteerSkill(std::vector<SteeringRule> rules, SteeringOptions optio
     GameObject* parent = hand.Find(world, kLevelParent);
     if (!player || !cam || !parent || parent->transform().childCount() == 0) return false;
     GameObject& levelRoot = parent->transform().GetChild(parent->transform().childCount() - 1)->gameObject();
+    if (!levelRoot.activeSelf()) return false;  // the parent was found shown; the level must be too
 
     // Only while the track runs: a still track means there is nothing to steer.
     float levelZ = levelRoot.transform().position().z;
