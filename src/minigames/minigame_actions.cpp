@@ -16,6 +16,7 @@ void MinigameActions::Awake() {
   _catch = Cast<IMinigameActionInjectable>(_minigameCatch);
   _mukbang = Cast<IMinigameActionInjectable>(_minigameMukbang);
   _stack = Cast<IMinigameActionInjectable>(_minigameStack);
+  _availability = Cast<IMinigameAvailability>(_minigameHandler);
 }
 
 void MinigameActions::OnEnable() {
@@ -80,27 +81,37 @@ void MinigameActions::MiniGameBG() {
 
 void MinigameActions::Cannon() { _signalFireable->Fire(MinigameCannonSignal()); }
 
+// A minigame this build can't put up yet is played as the cannon, with no ad to pay for it.
+
 void MinigameActions::CatchTheFood_Internal() {
+  if (!IsAvailable(MinigameKind::CatchTheFood)) return Cannon();
   MiniGameBG();
   _signalFireable->Fire(MinigameCatchSignal());
 }
 
 void MinigameActions::Mukbang_Internal() {
+  if (!IsAvailable(MinigameKind::Mukbang)) return Cannon();
   MiniGameBG();
   _signalFireable->Fire(MinigameMukbangSignal());
 }
 
-void MinigameActions::BurgerStack_Internal() { _signalFireable->Fire(MinigameStackSignal()); }
+void MinigameActions::BurgerStack_Internal() {
+  if (!IsAvailable(MinigameKind::BurgerStack)) return Cannon();
+  _signalFireable->Fire(MinigameStackSignal());
+}
 
 void MinigameActions::CatchTheFood_External() {
+  if (!IsAvailable(MinigameKind::CatchTheFood)) return Cannon();
   _signalFireable->Fire(RewardedSignal(placements::kMiniGameCatchFood, Call<&MinigameActions::CatchTheFood_Internal>(this)));
 }
 
 void MinigameActions::Mukbang_External() {
+  if (!IsAvailable(MinigameKind::Mukbang)) return Cannon();
   _signalFireable->Fire(RewardedSignal(placements::kMiniGameMukbang, Call<&MinigameActions::Mukbang_Internal>(this)));
 }
 
 void MinigameActions::BurgerStack_External() {
+  if (!IsAvailable(MinigameKind::BurgerStack)) return Cannon();
   _signalFireable->Fire(RewardedSignal(placements::kMiniGameMukbang, Call<&MinigameActions::BurgerStack_Internal>(this)));
 }
 
@@ -142,6 +153,17 @@ void MinigameHandler::OnStack(MinigameStackSignal) {
   if (_dummyCannon) _dummyCannon->SetActive(false);
   if (_diningTable) _diningTable->SetActive(false);
   Create(_burgerStackName);
+}
+
+bool MinigameHandler::IsAvailable(MinigameKind kind) const {
+  const std::string* name = nullptr;
+  switch (kind) {
+    case MinigameKind::Cannon: name = &_cannonShootName; break;
+    case MinigameKind::CatchTheFood: name = &_catchFoodName; break;
+    case MinigameKind::Mukbang: name = &_mukbangName; break;
+    case MinigameKind::BurgerStack: name = &_burgerStackName; break;
+  }
+  return name && !name->empty() && world().templates().Has("Minigames/" + *name);
 }
 
 void MinigameHandler::Create(const std::string& name) {

@@ -24,6 +24,7 @@ class MinigameActions : public Component {
   Object* _minigameCatch = nullptr;
   Object* _minigameMukbang = nullptr;
   Object* _minigameStack = nullptr;
+  Object* _minigameHandler = nullptr;  // IMinigameAvailability; none: every minigame can be put up
   LayerMask _endingLayer;
   float _firstShowOnLevel = 3;
 
@@ -48,8 +49,10 @@ class MinigameActions : public Component {
 
  private:
   void MiniGameBG();
+  bool IsAvailable(MinigameKind kind) const { return !_availability || _availability->IsAvailable(kind); }
 
   ISignalObservable* _signalObservable = nullptr;
+  IMinigameAvailability* _availability = nullptr;
   ISignalFireable* _signalFireable = nullptr;
   IReadable<int>* _getLevelNumber = nullptr;
   IReadable<MinigameAction>* _panelReset = nullptr;
@@ -60,7 +63,7 @@ class MinigameActions : public Component {
 };
 
 // Creates the chosen minigame from "Minigames/<name>" and removes it on level refresh.
-class MinigameHandler : public Component {
+class MinigameHandler : public Component, public IMinigameAvailability {
   GOBBLE_COMPONENT(MinigameHandler)
  public:
   // Scene data.
@@ -84,6 +87,8 @@ class MinigameHandler : public Component {
   void OnLevelRefresh(LevelRefreshSignal);
 
   GameObject* SpawnedObject() const { return _spawnedObject.Get(); }
+  // Its template is registered under "Minigames/".
+  bool IsAvailable(MinigameKind kind) const override;
 
  private:
   void Create(const std::string& name);

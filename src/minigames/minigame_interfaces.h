@@ -34,6 +34,17 @@ class IMinigameActionInjectable {
   virtual void SetExternalCall(MinigameAction action) = 0;
 };
 
+// The four minigames of the level's end.
+enum class MinigameKind { Cannon, CatchTheFood, Mukbang, BurgerStack };
+
+// Whether this build can put a minigame up (its template is registered). A start of one that
+// can't be put up runs the cannon instead, as when no choice is offered at all.
+class IMinigameAvailability {
+ public:
+  virtual ~IMinigameAvailability() = default;
+  virtual bool IsAvailable(MinigameKind kind) const = 0;
+};
+
 class IMinigameButtonModel {
  public:
   virtual ~IMinigameButtonModel() = default;

@@ -229,9 +229,6 @@ MinigamesTuning ReadMinigamesTuning(const ContentReader& root) {
     spec.status = ReadStatus(m, "status");
     spec.templateName = m.String("template", "");
     if (m.Has("template") && spec.templateName.empty()) m.Problem("template", "needs a template name");
-    // Only the cannon is built into this game so far; a choice without a template can't be offered.
-    if (known && spec.id != "cannon" && spec.status != MinigameStatus::Upcoming)
-      m.Problem("status", "minigame \"" + spec.id + "\" has no template in this build: it can only be Upcoming");
     if (spec.id == "cannon" && spec.status == MinigameStatus::Upcoming)
       m.Problem("status", "the cannon ends every level without a choice: it can't be Upcoming");
     t.minigames.push_back(spec);
@@ -811,7 +808,8 @@ HungerUiHandler* BuildHungerScreen(World& w, GameObject& canvas, Object* bus, Hu
   Image* bg = MakeImage(w, "Hunger Bg", screen->transform(), UiRect::Stretch(), kDim, true);
   Image* rays = MakeImage(w, "Rays", screen->transform(), UiRect::At({0.5f, 0.55f}, {520, 520}), {1.0f, 0.92f, 0.45f, 0.35f});
   Button* extra = MakeButton(w, end_names::kExtraButton, screen->transform(), UiRect::At({0.5f, 0.22f}, {340, 90}),
-                             {0.30f, 0.65f, 0.90f}, "+25% HUNGER (AD)", 30);
+                             {0.30f, 0.65f, 0.90f},
+                             "+" + std::to_string(static_cast<int>(std::lround(meter->_incrementOnRewarded * 100))) + "% HUNGER (AD)", 30);
   Button* claim = MakeButton(w, end_names::kClaimButton, screen->transform(), UiRect::At({0.5f, 0.22f}, {340, 90}),
                              {0.25f, 0.70f, 0.30f}, "CLAIM FACE (AD)", 32);
   Button* next = MakeButton(w, end_names::kContinueButton, screen->transform(), UiRect::At({0.5f, 0.1f}, {260, 70}),
@@ -1069,6 +1067,7 @@ void BuildEndPart(GameSceneContext& ctx) {
   actions->_minigameCatch = byId[1];
   actions->_minigameMukbang = byId[2];
   actions->_minigameStack = byId[3];
+  actions->_minigameHandler = handler;
   actions->_endingLayer = LayerMask::FromLayer(kEndingLayer);
   actions->_firstShowOnLevel = content.minigames.firstShowOnLevel;
   SetLayerRecursive(*platform, kEndingLayer);

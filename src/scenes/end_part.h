@@ -97,8 +97,8 @@ struct MinigamesTuning {
   const MinigameSpec* Find(const std::string& id) const;
 };
 
-// The minigame ids, one card each; only the cannon has a template in this build, so the others
-// must stay Upcoming (not offered) until theirs are added.
+// The minigame ids, one card each. Only the cannon has a template in this build; choosing one
+// of the others plays the cannon until its template is registered.
 inline constexpr const char* kMinigameIds[] = {"cannon", "catch", "mukbang", "stack"};
 
 MinigamesTuning ReadMinigamesTuning(const ContentReader& root);

@@ -36,10 +36,16 @@ TEST(EndContent, TheShippedFilesHaveSixFacesFourThemesAndFourMinigameCards) {
   EXPECT_EQ(heads.burstColors.size(), static_cast<size_t>(EnumCount<Paint>)) << "a burst for every paint";
   EXPECT_EQ(themes.themes.size(), 4u);
   ASSERT_EQ(minigames.minigames.size(), 4u);
-  // Until their templates exist the three later minigames are shown as coming, and the
-  // cannon is the only choice there is.
-  for (const MinigameSpec& m : minigames.minigames)
-    EXPECT_EQ(m.status == MinigameStatus::Upcoming, m.id != "cannon") << m.id;
+  // Every card can be chosen: the cannon at once, the later three from their unlock level on
+  // (they play the cannon until their templates exist).
+  const char* order[] = {"cannon", "catch", "mukbang", "stack"};
+  for (size_t i = 0; i < 4; ++i) {
+    const MinigameSpec& m = minigames.minigames[i];
+    EXPECT_EQ(m.id, order[i]);
+    EXPECT_NE(m.status, MinigameStatus::Upcoming) << m.id;
+    EXPECT_FALSE(m.templateName.empty()) << m.id;
+  }
+  EXPECT_EQ(minigames.minigames[0].status, MinigameStatus::Available);
 }
 
 struct Broken {
@@ -50,8 +56,7 @@ struct Broken {
 
 TEST(EndContent, EveryFaultNamesItsFileAndField) {
   const Broken cases[] = {
-      {"minigames.json", [](Json& j) { j["minigames"][1]["status"] = "Available"; },
-       "minigames.json: $.minigames[1].status: minigame \"catch\" has no template in this build: it can only be Upcoming"},
+      {"minigames.json", [](Json& j) { j["minigames"][1].erase("template"); }, "minigames.json: $.minigames[1].template: missing field"},
       {"minigames.json", [](Json& j) { j["minigames"][0]["status"] = "Upcoming"; },
        "minigames.json: $.minigames[0].status: the cannon ends every level without a choice: it can't be Upcoming"},
       {"minigames.json", [](Json& j) { j["minigames"][2]["status"] = "Soon"; },

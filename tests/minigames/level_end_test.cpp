@@ -2,12 +2,18 @@
 // meal, the hunger screen and the next level.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
+#include "ads/ads_doubles.h"
 #include "core/signals.h"
 #include "frontend/autopilot.h"
 #include "frontend/game.h"
 #include "head/hunger.h"
+#include "minigames/minigame_buttons.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "scenes/end_part.h"
 #include "platform/prefs/prefs_store.h"
 #include "support/signal_recorder.h"
 #include "support/temp_dir.h"
@@ -61,6 +67,70 @@ TEST(LevelEnd, TheAutopilotFeedsTheWholeStackToTheHeadAndTheNextLevelIsBuilt) {
   EXPECT_EQ(world.Find("Cannon Minigame"), nullptr) << "the minigame went with the refresh";
   world.Step(1.0f / 60);
   EXPECT_NE(world.Find("Dummy Cannon"), nullptr) << "the end area is set up again";
+}
+
+TEST(LevelEnd, ThePanelOffersAllFourMinigamesAndTheNewOneWithoutItsTemplatePlaysTheCannon) {
+  testing::TempDir dir;
+  GameOptions options;
+  options.headless = true;
+  options.dataDir = dir.path() / "data";
+  options.contentDir = testing::ShippedContent();
+  Game game(options);
+  std::ostringstream err;
+  ASSERT_TRUE(game.Boot(err)) << err.str();
+  // A returning player on the level where catch-the-food unlocks, with the choice switched on.
+  game.setup().assets.levelNumber->SetValue(6);
+  testing::FakeRemoteSettings settings;
+  settings.endingMinigames = true;
+  SignalBus& bus = *game.setup().assets.bus;
+  testing::SignalRecorder<MinigameSignal, MinigameCannonSignal, MinigameCatchSignal, RewardedSignal, LevelWinSignal,
+                          LevelRefreshSignal>
+      rec(bus);
+
+  Autopilot autopilot;
+  World& world = game.world();
+  auto play = [&](const std::function<bool()>& until) {
+    while (world.time().frameCount < 60 * 240 && !until()) {
+      autopilot.BeforeFrame(world);
+      game.Step(1.0f / 60);
+    }
+  };
+  play([&] { return rec.Count<MinigameSignal>() > 0; });
+  ASSERT_EQ(rec.Count<MinigameSignal>(), 1) << "the panel is offered at the finish";
+  EXPECT_EQ(rec.Count<MinigameCannonSignal>(), 0) << "no cannon until the player chooses";
+
+  GameObject* row = world.Find(end_names::kMinigameCards);
+  ASSERT_NE(row, nullptr);
+  std::vector<std::string> titles;
+  std::vector<bool> clickable;
+  for (Transform* card : row->transform().children()) {
+    if (card->gameObject().destroyRequested()) continue;
+    auto* model = card->gameObject().GetComponent<MinigameButton>();
+    ASSERT_NE(model, nullptr);
+    titles.push_back(model->Title()->text());
+    clickable.push_back(model->Button()->interactable());
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"Cannon\nShoot", "Catch\nThe\nFood", "Mukbang", "Burger\nStack"}));
+  EXPECT_EQ(clickable, (std::vector<bool>{true, true, false, false})) << "mukbang and the burger stack unlock later";
+
+  // The new minigame is presented; its play button starts it, and the cannon stands in.
+  Button* playButton = nullptr;
+  for (int i = 0; i < 600 && !playButton; ++i) {
+    game.Step(1.0f / 60);
+    GameObject* b = world.Find(end_names::kPlayMinigameButton);
+    GameObject* stopper = world.Find(end_names::kClickStopper);
+    if (b && b->activeInHierarchy() && !(stopper && stopper->activeInHierarchy())) playButton = b->GetComponent<Button>();
+  }
+  ASSERT_NE(playButton, nullptr) << "catch-the-food is presented as newly unlocked";
+  playButton->Press();
+  EXPECT_EQ(rec.Count<MinigameCannonSignal>(), 1);
+  EXPECT_EQ(rec.Count<MinigameCatchSignal>(), 0);
+  EXPECT_EQ(rec.Count<RewardedSignal>(), 0);
+
+  play([&] { return rec.Count<LevelRefreshSignal>() > 0; });
+  EXPECT_EQ(rec.Count<LevelWinSignal>(), 1) << "the stand-in cannon wins the level as usual";
+  EXPECT_EQ(rec.Count<LevelRefreshSignal>(), 1);
+  EXPECT_EQ(game.setup().assets.levelNumber->Value(), 7);
 }
 
 }  // namespace

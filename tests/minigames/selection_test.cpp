@@ -45,12 +45,14 @@ struct SelectionRig {
   MinigameData* mukbang = world.CreateAsset<MinigameData>("mukbang", "Mukbang", "", 10, MinigameStatus::Rewarded);
   MinigameData* stack = world.CreateAsset<MinigameData>("stack", "Burger Stack", "", 14, MinigameStatus::Rewarded);
   MinigameActions* actions = nullptr;
+  MinigameHandler* handler = nullptr;  // only with `withHandler`: it knows the cannon's template alone
   using Recorder = SignalRecorder<LevelMilestoneSignal, MinigameSignal, MinigameCannonSignal, MinigameCatchSignal,
                                   MinigameMukbangSignal, MinigameStackSignal, RewardedSignal, CamVisibilitySignal>;
   std::unique_ptr<Recorder> rec;
 
-  explicit SelectionRig(int levelNumber) {
+  explicit SelectionRig(int levelNumber, bool withHandler = false) {
     world.SetPrefs(&prefs);
+    if (withHandler) world.templates().Register("Minigames/Cannon", [](World& w) { return w.CreateGameObject("Made Cannon"); });
     level = world.CreateAsset<ObservableIntPrefsVariable>("level", &prefs, "LevelNumber");
     level->SetValue(levelNumber);
     world.BeginBatch();
@@ -68,6 +70,15 @@ struct SelectionRig {
     actions->_minigameStack = stack;
     actions->_endingLayer = LayerMask::FromLayer(9);
     actions->_firstShowOnLevel = 3;
+    if (withHandler) {
+      handler = world.CreateGameObject("Minigame Handler")->AddComponent<MinigameHandler>();
+      handler->_signalBus = bus;
+      handler->_cannonShootName = "Cannon";
+      handler->_catchFoodName = "Catch";
+      handler->_mukbangName = "Mukbang";
+      handler->_burgerStackName = "Stack";
+      actions->_minigameHandler = handler;
+    }
     world.EndBatch();
     rec = std::make_unique<Recorder>(*bus);
   }
@@ -150,6 +161,55 @@ TEST(MinigameActions, FirstFrameWritesEveryStartIntoTheCardDataAndPaidStartsNeed
       rig.rec->Clear();
       data->InternalCall()();
       EXPECT_EQ(std::count(rig.rec->Names().begin(), rig.rec->Names().end(), c.signal), 1) << "the free start needs no ad";
+    }
+  }
+}
+
+TEST(MinigameActions, AChoiceWithoutItsTemplatePlaysTheCannonWithoutAnAdUntilTheTemplateIsRegistered) {
+  struct Case {
+    MinigameData* SelectionRig::*data;
+    const char* templateName;
+    const char* placement;
+    std::string signal;
+  } cases[] = {
+      {&SelectionRig::catchFood, "Catch", "MiniGame_CatchFood", "MinigameCatchSignal"},
+      {&SelectionRig::mukbang, "Mukbang", "MiniGame_Mukbang", "MinigameMukbangSignal"},
+      {&SelectionRig::stack, "Stack", "MiniGame_Mukbang", "MinigameStackSignal"},
+  };
+  for (const Case& c : cases) {
+    for (bool paid : {false, true}) {
+      SCOPED_TRACE(c.signal + (paid ? ", its paid start" : ", its free start"));
+      SelectionRig rig(8, true);
+      FakeAdsManager ads;
+      rig.world.Step(kDt);
+      MinigameData* data = rig.*c.data;
+      auto choose = [&] { (paid ? data->ExternalCall() : data->InternalCall())(); };
+      auto count = [&](const std::string& name) {
+        const auto& n = rig.rec->Names();
+        return std::count(n.begin(), n.end(), name);
+      };
+
+      choose();
+      EXPECT_EQ(count("MinigameCannonSignal"), 1) << "the cannon stands in";
+      EXPECT_EQ(count(c.signal), 0);
+      EXPECT_EQ(count("RewardedSignal"), 0) << "nobody pays an ad for the stand-in";
+      EXPECT_TRUE(ads.rewardedAsked.empty());
+      EXPECT_EQ(rig.panel->resets, 0) << "no minigame background for the cannon";
+      ASSERT_NE(rig.handler->SpawnedObject(), nullptr);
+      EXPECT_EQ(rig.handler->SpawnedObject()->name, "Made Cannon");
+
+      rig.bus->Fire(LevelRefreshSignal());
+      rig.world.Step(kDt);
+      std::string made = std::string("Made ") + c.templateName;
+      rig.world.templates().Register(std::string("Minigames/") + c.templateName,
+                                     [made](World& w) { return w.CreateGameObject(made); });
+      rig.rec->Clear();
+      choose();
+      EXPECT_EQ(count(c.signal), 1) << "with its template it is itself";
+      EXPECT_EQ(count("MinigameCannonSignal"), 0);
+      EXPECT_EQ(ads.rewardedAsked, paid ? std::vector<std::string>{c.placement} : std::vector<std::string>{});
+      ASSERT_NE(rig.handler->SpawnedObject(), nullptr);
+      EXPECT_EQ(rig.handler->SpawnedObject()->name, made);
     }
   }
 }
