@@ -46,7 +46,12 @@ void LevelCheckpoint::Rewind(PlayerReviveSignal) {
   _rewind.SetTarget(this).OnComplete([fire] { fire->Fire(LevelRewindSignal()); });
 }
 
-void LevelCheckpoint::RefreshLevel(LevelRefreshSignal) { StartRoutine(SaveNextFrame()); }
+void LevelCheckpoint::RefreshLevel(LevelRefreshSignal) {
+  // A restart during the glide back: the new level starts where the refresh put the rig, not at
+  // the old level's checkpoint.
+  _rewind.Kill();
+  StartRoutine(SaveNextFrame());
+}
 
 Routine LevelCheckpoint::SaveNextFrame() {
   // The new level is in place and every component has reset by then.

@@ -15,6 +15,7 @@ void LevelElevation::OnEnable() {
   _signalObservable->Subscribe(BindSignal<&LevelElevation::Elevate>(this));
   _signalObservable->Subscribe(BindSignal<&LevelElevation::OnFall>(this));
   _signalObservable->Subscribe(BindSignal<&LevelElevation::OnLevelRefresh>(this));
+  _signalObservable->Subscribe(BindSignal<&LevelElevation::OnPlayerRevive>(this));
 }
 
 void LevelElevation::OnDisable() {
@@ -22,6 +23,7 @@ void LevelElevation::OnDisable() {
   _signalObservable->Unsubscribe(BindSignal<&LevelElevation::Elevate>(this));
   _signalObservable->Unsubscribe(BindSignal<&LevelElevation::OnFall>(this));
   _signalObservable->Unsubscribe(BindSignal<&LevelElevation::OnLevelRefresh>(this));
+  _signalObservable->Unsubscribe(BindSignal<&LevelElevation::OnPlayerRevive>(this));
 }
 
 void LevelElevation::Update() {
@@ -41,5 +43,9 @@ void LevelElevation::Elevate(ElevatorSignal signal) {
 
 void LevelElevation::OnFall(RampFallSignal) { _tween.Kill(); }
 void LevelElevation::OnLevelRefresh(LevelRefreshSignal) { _tween.Kill(); }
+
+// A loss pauses a climb with the level; resumed after the rewind it would bend the world away
+// from the checkpoint's pose. The track it belongs to is run again and starts it afresh.
+void LevelElevation::OnPlayerRevive(PlayerReviveSignal) { _tween.Kill(); }
 
 }  // namespace gobble

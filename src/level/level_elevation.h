@@ -23,6 +23,7 @@ class LevelElevation : public Component {
   void Elevate(ElevatorSignal signal);
   void OnFall(RampFallSignal);
   void OnLevelRefresh(LevelRefreshSignal);
+  void OnPlayerRevive(PlayerReviveSignal);
   bool IsElevating() const { return _tween.IsActive(); }
 
  private:

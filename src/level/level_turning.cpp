@@ -14,12 +14,14 @@ void LevelTurning::OnEnable() {
   if (!_signalObservable) return;
   _signalObservable->Subscribe(BindSignal<&LevelTurning::Turn>(this));
   _signalObservable->Subscribe(BindSignal<&LevelTurning::OnLevelRefresh>(this));
+  _signalObservable->Subscribe(BindSignal<&LevelTurning::OnPlayerRevive>(this));
 }
 
 void LevelTurning::OnDisable() {
   if (!_signalObservable) return;
   _signalObservable->Unsubscribe(BindSignal<&LevelTurning::Turn>(this));
   _signalObservable->Unsubscribe(BindSignal<&LevelTurning::OnLevelRefresh>(this));
+  _signalObservable->Unsubscribe(BindSignal<&LevelTurning::OnPlayerRevive>(this));
 }
 
 void LevelTurning::Update() {
@@ -37,5 +39,9 @@ void LevelTurning::Turn(TurnSignal signal) {
 }
 
 void LevelTurning::OnLevelRefresh(LevelRefreshSignal) { _tween.Kill(); }
+
+// A loss pauses a turn with the level; resumed after the rewind it would bend the world away
+// from the checkpoint's pose. The track it belongs to is run again and starts it afresh.
+void LevelTurning::OnPlayerRevive(PlayerReviveSignal) { _tween.Kill(); }
 
 }  // namespace gobble

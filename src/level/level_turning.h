@@ -23,6 +23,7 @@ class LevelTurning : public Component {
 
   void Turn(TurnSignal signal);
   void OnLevelRefresh(LevelRefreshSignal);
+  void OnPlayerRevive(PlayerReviveSignal);
   bool IsTurning() const { return _tween.IsActive(); }
 
  private:

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "level/level_checkpoint.h"
+#include "core/global_values.h"
 #include "level/level_distance_calculator.h"
+#include "level/level_elevation.h"
+#include "level/level_falling.h"
 #include "level/level_measurement.h"
 #include "level/level_spawner.h"
+#include "level/level_turning.h"
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
 #include "screens/level_progress_view.h"
@@ -212,6 +217,87 @@ TEST(LevelCheckpoint, AfterARefreshTheStartIsSavedOneFrameLater) {
   f.bus->Fire(PlayerReviveSignal());
   f.Seconds(1.1f);
   EXPECT_NEAR(f.root->transform().localPosition().Length(), 0, 1e-4f) << "a revive now goes to the new level's start";
+}
+
+// The normalised level speed as a test sets it.
+class SpeedDial : public Component, public IProvider<float> {
+  GOBBLE_COMPONENT(SpeedDial)
+ public:
+  float value = 1;
+  float Value() const override { return value; }
+};
+
+TEST(LevelCheckpoint, ALossPartWayThroughATurnAClimbOrADropDoesNotBendTheRewoundWorld) {
+  // The loss stops the level with the turn, the climb or the drop half done; the rewind puts the
+  // pivot back at the checkpoint, and the rest of that motion belongs to track the runner will
+  // pass again.
+  struct Case {
+    const char* name;
+    std::function<void(SignalBus*)> start;
+  };
+  const Case cases[] = {
+      {"turn", [](SignalBus* bus) { bus->Fire(TurnSignal(90, 1.0f)); }},
+      {"climb", [](SignalBus* bus) { bus->Fire(ElevatorSignal(-2, 10, 1.0f)); }},
+      {"drop", [](SignalBus* bus) { bus->Fire(RampFallSignal()); }},
+  };
+  for (const Case& c : cases) {
+    ProgressFixture f;
+    f.world.BeginBatch();
+    auto* normalized = f.world.CreateAsset<GlobalFloatProperty>("normalized");
+    auto* dial = f.world.CreateGameObject("Dial")->AddComponent<SpeedDial>();
+    normalized->Provide(dial);
+    auto* turning = f.pivot->AddComponent<LevelTurning>();
+    turning->_signalBus = f.bus;
+    turning->_normalizedSpeed = normalized;
+    auto* elevation = f.pivot->AddComponent<LevelElevation>();
+    elevation->_signalBus = f.bus;
+    elevation->_normalizedSpeed = normalized;
+    auto* falling = f.pivot->AddComponent<LevelFalling>();
+    falling->_signalBus = f.bus;
+    falling->_gravity = 2;
+    f.world.EndBatch();
+    f.world.Step(kDt);
+    f.pivot->transform().SetPosition({0, -3, 0});
+    f.bus->Fire(CheckpointSignal());
+    c.start(f.bus);
+    f.Seconds(0.5f);
+    ASSERT_TRUE(turning->IsTurning() || elevation->IsElevating() || falling->IsFalling()) << c.name;
+    dial->value = 0;  // the loss stops the level
+    f.Seconds(0.5f);
+
+    f.bus->Fire(PlayerReviveSignal());
+    f.Seconds(1.1f);
+    dial->value = 1;  // the next tap runs the level again
+    f.Seconds(1.5f);
+    EXPECT_NEAR((f.pivot->transform().position() - Vec3{0, -3, 0}).Length(), 0, 1e-4f) << c.name;
+    EXPECT_NEAR(std::fabs(Dot(f.pivot->transform().rotation(), Quat::Identity())), 1, 1e-5f) << c.name;
+  }
+}
+
+TEST(LevelCheckpoint, ARestartDuringTheRewindLeavesTheNewLevelWhereTheResetPutIt) {
+  ProgressFixture f;
+  Heard<LevelRewindSignal> rewinds(f.bus);
+  f.pivot->transform().SetPositionAndRotation({0, -2, 0}, Quat::Euler(0, 90, 0));
+  f.Run(30);
+  f.bus->Fire(CheckpointSignal());
+  f.Run(20);
+  f.pivot->transform().SetPositionAndRotation({0, -4, 0}, Quat::Euler(0, 180, 0));
+  f.bus->Fire(PlayerReviveSignal());
+  f.Seconds(0.3f);
+  ASSERT_TRUE(f.checkpoint->IsRewinding());
+
+  // The HUD's restart: a new level, and the rig reset by the rest of the refresh.
+  f.world.Destroy(f.root);
+  f.root = f.MakeLevel(120);
+  f.spawner->root = &f.root->transform();
+  f.bus->Fire(LevelRefreshSignal());
+  f.pivot->transform().SetPositionAndRotation(Vec3::Zero(), Quat::Identity());
+  f.Seconds(1);
+  EXPECT_FALSE(f.checkpoint->IsRewinding());
+  EXPECT_NEAR(f.pivot->transform().position().Length(), 0, 1e-5f) << "the old level's checkpoint no longer pulls the rig";
+  EXPECT_NEAR(std::fabs(Dot(f.pivot->transform().rotation(), Quat::Identity())), 1, 1e-6f);
+  EXPECT_EQ(f.checkpoint->SavedPosition(), Vec3::Zero()) << "the new level's start is saved as it is";
+  EXPECT_EQ(rewinds.count(), 0u) << "the abandoned glide announces nothing";
 }
 
 }  // namespace

@@ -137,13 +137,20 @@ TEST(TrackKinds, TheShippedLevelsUseEveryKind) {
   ContentProblems problems;
   GameContent content = LoadGameContent(testing::ShippedContent(), kinds, problems);
   ASSERT_TRUE(problems.Empty()) << problems.Text();
-  std::set<std::string> used;
+  std::set<std::string> used, hurdleTypes;
+  auto note = [&](const std::string& kind, const Json& params) {
+    used.insert(kind);
+    if (kind == "hurdle") hurdleTypes.insert(params["type"].get<std::string>());
+    if (kind == "fire_stove") hurdleTypes.insert("Stove");
+  };
   for (const std::string& name : content.tuning.levels)
     for (const TrackObjectData& o : content.levels.at(name).objects) {
-      used.insert(o.kind);
-      if (o.kind == "materializer") used.insert(o.params["summon"]["kind"].get<std::string>());
+      note(o.kind, o.params);
+      if (o.kind == "materializer") note(o.params["summon"]["kind"].get<std::string>(), o.params["summon"].value("params", Json::object()));
     }
   for (const std::string& kind : kinds.Names()) EXPECT_TRUE(used.count(kind)) << "no level in the list uses \"" << kind << "\"";
+  for (const auto& type : EnumInfo<HurdleType>::Names)
+    EXPECT_TRUE(hurdleTypes.count(std::string(type))) << "no level in the list has a hurdle of type " << type;
   EXPECT_GE(content.tuning.levels.size(), 20u);
 }
 
