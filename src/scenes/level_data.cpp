@@ -1,5 +1,7 @@
 #include "scenes/level_data.h"
 
+#include <algorithm>
+
 #include "scenes/track_kinds.h"
 
 namespace gobble {
@@ -58,6 +60,11 @@ LevelData ParseLevel(const Json& json, const std::string& name, const std::strin
     }
     if (kind) level.objects.push_back(std::move(d));
   }
+  // Without a finish line the run never ends (when the game knows that kind at all).
+  constexpr const char* kFinish = "finish_line";
+  if (r.Has("objects") && kinds.Find(kFinish) &&
+      std::none_of(level.objects.begin(), level.objects.end(), [&](const TrackObjectData& d) { return d.kind == kFinish; }))
+    r.Problem("objects", "the level has no finish_line: its run could never end");
   return level;
 }
 

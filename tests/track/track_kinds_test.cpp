@@ -69,6 +69,18 @@ struct BadParams {
   size_t problems = 1;    // a typo of a required field is also a missing field
 };
 
+TEST(TrackKinds, ALevelWithoutAFinishLineIsRefused) {
+  TempDir dir("kinds");
+  testing::CopyShippedContent(dir.path());
+  Json level = OneObjectLevel("boulder", Json::object());
+  level["objects"].erase(1);
+  Write(dir.path() / "levels/Probe.json", level);
+  ContentProblems p = Load(dir.path());
+  EXPECT_NE(p.Text().find("levels/Probe.json: $.objects: the level has no finish_line: its run could never end"), std::string::npos)
+      << p.Text();
+  EXPECT_EQ(p.Count(), 1u) << p.Text();
+}
+
 TEST(TrackKinds, EveryBadParameterIsReportedWithTheFileAndItsPath) {
   const Json routeOk = {{0, 0, 0}, {0, 0, 10}};
   const BadParams cases[] = {
