@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
@@ -70,10 +71,38 @@ void LookAtDrawing(const GameObject& go, float& minX, float& maxX, Color& colour
   for (Transform* c : go.transform().children()) LookAtDrawing(c->gameObject(), minX, maxX, colour);
 }
 
-void Look(const GameObject& go, const std::vector<Rule>& rules, float nearZ, float farZ, std::vector<Sighting>& out) {
+// Which component rules a component type meets, by the type's name (one string per type, so its
+// address keys it): the names are compared once per type, not per object and frame.
+class TypeRules {
+ public:
+  explicit TypeRules(const std::vector<Rule>& rules) : rules_(rules) {}
+  uint64_t Of(const char* typeName) {
+    auto [it, added] = known_.try_emplace(typeName, 0);
+    if (added)
+      for (size_t i = 0; i < rules_.size() && i < 64; ++i)
+        if (rules_[i].match == Rule::Match::Component && rules_[i].key == typeName) it->second |= uint64_t{1} << i;
+    return it->second;
+  }
+  uint64_t Of(const GameObject& go) {
+    uint64_t mask = 0;
+    for (const auto& c : go.components())
+      if (c && !c->destroyRequested()) mask |= Of(c->TypeName());
+    return mask;
+  }
+
+ private:
+  const std::vector<Rule>& rules_;
+  std::unordered_map<const char*, uint64_t> known_;
+};
+
+void Look(const GameObject& go, const std::vector<Rule>& rules, TypeRules& types, float nearZ, float farZ,
+          std::vector<Sighting>& out) {
   if (!go.activeSelf() || go.name == kTrack) return;
-  for (const Rule& rule : rules) {
-    if (!Matches(rule, go)) continue;
+  const uint64_t byType = rules.size() <= 64 ? types.Of(go) : 0;
+  for (size_t i = 0; i < rules.size(); ++i) {
+    const Rule& rule = rules[i];
+    const bool matched = rule.match == Rule::Match::Component && i < 64 ? (byType >> i & 1u) != 0 : Matches(rule, go);
+    if (!matched) continue;
     Vec3 p = go.transform().position();
     if (p.z < nearZ || p.z > farZ) return;
     Sighting s{p.x - rule.halfWidth, p.x + rule.halfWidth, p.z, &rule};
@@ -83,7 +112,7 @@ void Look(const GameObject& go, const std::vector<Rule>& rules, float nearZ, flo
     out.push_back(s);
     return;  // one thing; its parts are not looked at separately
   }
-  for (Transform* c : go.transform().children()) Look(c->gameObject(), rules, nearZ, farZ, out);
+  for (Transform* c : go.transform().children()) Look(c->gameObject(), rules, types, nearZ, farZ, out);
 }
 
 // The middle and half width of the track where the player is, from the drawn slabs.
@@ -132,6 +161,7 @@ float Score(float x, float playerX, float playerHalf, const TrackAt& track, cons
 
 struct SteerState {
   std::vector<Rule> rules;
+  TypeRules types{rules};  // set once the rules are in; it reads them when it first meets a type
   SteeringOptions options;
   Ref<Transform> level;
   float lastLevelZ = 0;
@@ -201,7 +231,7 @@ AutopilotSkill SteerSkill(std::vector<SteeringRule> rules, SteeringOptions optio
     float nearZ = playerPos.z - 0.5f;
     state->seen.clear();
     for (Transform* c : levelRoot.transform().children())
-      Look(c->gameObject(), state->rules, nearZ, playerPos.z + o.lookAhead, state->seen);
+      Look(c->gameObject(), state->rules, state->types, nearZ, playerPos.z + o.lookAhead, state->seen);
 
     for (Sighting& key : state->seen) {
       if (key.rule->intent != Rule::Intent::Key) continue;
