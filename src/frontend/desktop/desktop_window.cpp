@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -72,6 +73,13 @@ DesktopWindow::DesktopWindow() = default;
 DesktopWindow::~DesktopWindow() { Close(); }
 
 bool DesktopWindow::DisplayAvailable() {
+  // No X or Wayland display named and no driver asked for: don't probe (the probe complains on
+  // stderr about the missing session).
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) return false;
   if (SDL_WasInit(SDL_INIT_VIDEO)) return !IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   bool ok = !IsHeadlessDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
