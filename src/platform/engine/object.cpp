@@ -5,10 +5,7 @@
 namespace gobble {
 namespace {
 
-struct SlotEntry {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using detail::SlotEntry;
 
 struct ObjectTable {
   std::vector<SlotEntry> slots{SlotEntry{}};  // slot 0 is never used
@@ -23,6 +20,8 @@ struct ObjectTable {
     } else {
       s = static_cast<uint32_t>(slots.size());
       slots.push_back({});
+      detail::g_slots = slots.data();
+      detail::g_slotCount = slots.size();
     }
     slots[s].object = o;
     generation = slots[s].generation;
@@ -52,13 +51,6 @@ Object& Object::operator=(const Object& other) {
   return *this;
 }
 Object::~Object() { Table().Release(slot_); }
-
-Object* detail::LookupObject(uint32_t slot, uint32_t generation) {
-  auto& t = Table();
-  if (slot >= t.slots.size()) return nullptr;
-  const SlotEntry& e = t.slots[slot];
-  return e.generation == generation ? e.object : nullptr;
-}
 
 size_t LiveObjectCount() { return Table().live; }
 

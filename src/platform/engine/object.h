@@ -31,8 +31,20 @@ class Object {
 };
 
 namespace detail {
+struct SlotEntry {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+// The slot table as the references read it (object.cpp keeps it current as the table grows):
+// inline, because every reference is checked this way, many times a frame.
+inline const SlotEntry* g_slots = nullptr;
+inline size_t g_slotCount = 0;
 // Returns the live object in `slot` if its generation matches, else nullptr.
-Object* LookupObject(uint32_t slot, uint32_t generation);
+inline Object* LookupObject(uint32_t slot, uint32_t generation) {
+  if (slot >= g_slotCount) return nullptr;
+  const SlotEntry& e = g_slots[slot];
+  return e.generation == generation ? e.object : nullptr;
+}
 }  // namespace detail
 
 // Weak, generation-checked reference. Cheap to copy; never dangles.
