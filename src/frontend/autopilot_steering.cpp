@@ -46,7 +46,7 @@ bool SameColour(Color a, Color b) {
 bool Matches(const Rule& rule, const GameObject& go) {
   switch (rule.match) {
     case Rule::Match::Tag: return go.tag == rule.key;
-    case Rule::Match::Name: return go.name.find(rule.key) != std::string::npos;
+    case Rule::Match::Name: return go.name.size() >= rule.key.size() && go.name.find(rule.key) != std::string::npos;
     case Rule::Match::Component:
       for (const auto& c : go.components())
         if (c && !c->destroyRequested() && rule.key == c->TypeName()) return true;

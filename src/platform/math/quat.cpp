@@ -20,13 +20,6 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
   return (qy * qx * qz).Normalized();
 }
 
-Vec3 Quat::operator*(Vec3 v) const {
-  // v' = v + 2w(u x v) + 2u x (u x v)
-  Vec3 u{x, y, z};
-  Vec3 t = Cross(u, v) * 2.0f;
-  return v + t * w + Cross(u, t);
-}
-
 Quat Quat::Normalized() const {
   float l = std::sqrt(x * x + y * y + z * z + w * w);
   if (l < 1e-12f) return Identity();

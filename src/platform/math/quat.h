@@ -24,7 +24,13 @@ struct Quat {
     return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
             w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
   }
-  Vec3 operator*(Vec3 v) const;
+  // Inline: every world pose goes through it.
+  Vec3 operator*(Vec3 v) const {
+    // v' = v + 2w(u x v) + 2u x (u x v)
+    Vec3 u{x, y, z};
+    Vec3 t = Cross(u, v) * 2.0f;
+    return v + t * w + Cross(u, t);
+  }
   Quat Inverse() const { return {-x, -y, -z, w}; }
   Quat Normalized() const;
   // Euler angles in degrees, each in [0, 360).
