@@ -194,7 +194,9 @@ void InventoryMovement::MoveStack(float deltaTime) {
     if (isFlat) {
       t.SetLocalPosition(next);
       t.SetLocalRotation(roll);
-      cache.rotation = t.localRotation();
+      // What the transform keeps: a unit roll is stored as given (were it renormalised, the
+      // next frame would only miss the cache and read the roll off the rotation).
+      cache.rotation = roll;
       anchorX = next.x;
       // The next place turns by this roll as written, before the transform renormalises it
       // (a unit quaternion already, to the last place): the step to the next item then does

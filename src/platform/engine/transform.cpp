@@ -9,17 +9,6 @@ namespace gobble {
 Transform::Transform(GameObject* owner) : Object(owner ? owner->name : std::string()), owner_(owner) {}
 Transform::~Transform() = default;
 
-Vec3 Transform::position() const {
-  Vec3 p = localPosition_;
-  for (const Transform* t = parent_; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * Scale(t->localScale_, p);
-  return p;
-}
-
-Quat Transform::rotation() const {
-  Quat q = localRotation_;
-  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
-  return q;
-}
 
 Vec3 Transform::lossyScale() const {
   Vec3 s = localScale_;

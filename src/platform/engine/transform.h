@@ -39,9 +39,17 @@ class Transform : public Object {
   void SetLocalScale(Vec3 s) { localScale_ = s; }
   void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); }
 
-  // World pose.
-  Vec3 position() const;
-  Quat rotation() const;
+  // World pose, through the parents (inline: the hottest reads of a frame).
+  Vec3 position() const {
+    Vec3 p = localPosition_;
+    for (const Transform* t = parent_; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * Scale(t->localScale_, p);
+    return p;
+  }
+  Quat rotation() const {
+    Quat q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    return q;
+  }
   Vec3 eulerAngles() const { return rotation().EulerAngles(); }
   Vec3 lossyScale() const;
   void SetPosition(Vec3 world);
