@@ -27,7 +27,11 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
     game.Step(window.frameSeconds());
     window.Render(world);
   }
-  game.NotifyQuit();
+  // The window told the world of a quit already; only the store is left to save.
+  if (window.quitRequested())
+    game.Save();
+  else
+    game.NotifyQuit();
   window.Close();
   return 0;
 }

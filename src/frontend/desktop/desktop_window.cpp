@@ -90,6 +90,8 @@ bool DesktopWindow::DisplayAvailable() {
 
 bool DesktopWindow::isOpen() const { return _s && _s->window; }
 
+bool DesktopWindow::quitRequested() const { return _s && _s->quitting; }
+
 bool DesktopWindow::Open(const DesktopOptions& options) {
   Close();
   _error.clear();

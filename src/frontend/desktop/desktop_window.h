@@ -64,6 +64,8 @@ class DesktopWindow {
   // Handles the window's events: pointer events are queued into the world's input; focus
   // changes notify focus and pause; a quit request notifies quit and returns false.
   bool PumpEvents(World& world);
+  // The window was asked to close (the world has been told: OnApplicationQuit ran once).
+  bool quitRequested() const;
 
   // Draws the world's current state, shows it and waits for the frame cap.
   void Render(World& world);

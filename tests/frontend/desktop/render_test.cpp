@@ -359,12 +359,14 @@ TEST_F(OffscreenRenderTest, QuitNotifiesTheWorldOnceAndEndsTheLoop) {
   o.offscreen = true;
   ASSERT_TRUE(own.Open(o)) << own.error();
   AppSpy* spy = world.CreateGameObject("Spy")->AddComponent<AppSpy>();
+  EXPECT_FALSE(own.quitRequested());
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   ASSERT_EQ(SDL_PushEvent(&quit), 1);
   EXPECT_FALSE(own.PumpEvents(world));
   EXPECT_FALSE(own.PumpEvents(world));
   EXPECT_EQ(spy->log, "quit;");
+  EXPECT_TRUE(own.quitRequested()) << "so the runner saves without telling the world a second time";
   // Drawing and capturing still work until the window is closed.
   EXPECT_FALSE(own.Capture(world).empty());
   own.Close();
