@@ -1517,31 +1517,23 @@ Self HandleOps<Self>::SetRelative(bool relative) const {
   if (mgr_) mgr_->HSetRelative(index_, gen_, relative);
   return self();
 }
+// Every start value travels as lanes of its own type.
 template <class Self>
-Self HandleOps<Self>::From(float value) const {
-  if (mgr_) mgr_->HFrom(index_, gen_, ValueType::Float, MakeLanes(value));
+template <class V>
+Self HandleOps<Self>::FromValue(V value) const {
+  if (mgr_) mgr_->HFrom(index_, gen_, ValueTypeOf<V>(), MakeLanes(value));
   return self();
 }
 template <class Self>
-Self HandleOps<Self>::From(Vec2 value) const {
-  if (mgr_) mgr_->HFrom(index_, gen_, ValueType::Vec2, MakeLanes(value));
-  return self();
-}
+Self HandleOps<Self>::From(float value) const { return FromValue(value); }
 template <class Self>
-Self HandleOps<Self>::From(Vec3 value) const {
-  if (mgr_) mgr_->HFrom(index_, gen_, ValueType::Vec3, MakeLanes(value));
-  return self();
-}
+Self HandleOps<Self>::From(Vec2 value) const { return FromValue(value); }
 template <class Self>
-Self HandleOps<Self>::From(Color value) const {
-  if (mgr_) mgr_->HFrom(index_, gen_, ValueType::Color, MakeLanes(value));
-  return self();
-}
+Self HandleOps<Self>::From(Vec3 value) const { return FromValue(value); }
 template <class Self>
-Self HandleOps<Self>::From(Quat value) const {
-  if (mgr_) mgr_->HFrom(index_, gen_, ValueType::Quat, MakeLanes(value));
-  return self();
-}
+Self HandleOps<Self>::From(Color value) const { return FromValue(value); }
+template <class Self>
+Self HandleOps<Self>::From(Quat value) const { return FromValue(value); }
 template <class Self>
 Self HandleOps<Self>::SetId(std::string_view id) const {
   if (mgr_) mgr_->HSetId(index_, gen_, id);

@@ -192,6 +192,8 @@ class HandleOps {
   friend class ::gobble::SequenceHandle;
   HandleOps(TweenManager* m, uint32_t index, uint32_t gen) : mgr_(m), index_(index), gen_(gen) {}
   Self self() const { return Self(mgr_, index_, gen_); }
+  template <class V>
+  Self FromValue(V value) const;
 
   TweenManager* mgr_ = nullptr;
   uint32_t index_ = kNone;
