@@ -111,6 +111,25 @@ Vec3 ContentReader::Vector3(const std::string& key, Vec3 fallback, bool required
   return {(*f)[0].get<float>(), (*f)[1].get<float>(), (*f)[2].get<float>()};
 }
 
+std::vector<Vec3> ContentReader::Points(const std::string& key, bool required) const {
+  std::vector<Vec3> out;
+  const Json* f = Field(key, required);
+  if (!f) return out;
+  if (!f->is_array() || f->size() < 2) {
+    Problem(key, "expected an array of at least two [x, y, z] points");
+    return out;
+  }
+  for (size_t i = 0; i < f->size(); ++i) {
+    const Json& k = (*f)[i];
+    if (!k.is_array() || k.size() != 3 || !k[0].is_number() || !k[1].is_number() || !k[2].is_number()) {
+      problems_->Add(file_, PathOf(key) + "[" + std::to_string(i) + "]", "expected [x, y, z] numbers");
+      continue;
+    }
+    out.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>()});
+  }
+  return out;
+}
+
 std::vector<std::string> ContentReader::Strings(const std::string& key, bool required) const {
   std::vector<std::string> out;
   const Json* f = Field(key, required);

@@ -61,6 +61,9 @@ class ContentReader {
   std::string String(const std::string& key, const std::string& fallback, bool required = true) const;
   Vec3 Vector3(const std::string& key, Vec3 fallback, bool required = true) const;
   std::vector<std::string> Strings(const std::string& key, bool required = true) const;
+  // An array of at least two [x, y, z] points (a spline's knots, a route); a bad point is
+  // reported by its index and left out.
+  std::vector<Vec3> Points(const std::string& key, bool required = true) const;
   // Child object; a missing or non-object child is a problem (when required) and reads as empty.
   ContentReader Object(const std::string& key, bool required = true) const;
   // Elements of an array of objects.

@@ -22,23 +22,7 @@ LevelData ParseLevel(const Json& json, const std::string& name, const std::strin
 
   ContentReader spline = r.Object("spline");
   spline.OnlyKeys({"knots"});
-  if (spline.Has("knots")) {
-    const Json& knots = spline.node()["knots"];
-    if (!knots.is_array() || knots.size() < 2) {
-      spline.Problem("knots", "expected an array of at least two [x, y, z] points");
-    } else {
-      for (size_t i = 0; i < knots.size(); ++i) {
-        const Json& k = knots[i];
-        if (!k.is_array() || k.size() != 3 || !k[0].is_number() || !k[1].is_number() || !k[2].is_number()) {
-          spline.Problem("knots[" + std::to_string(i) + "]", "expected [x, y, z] numbers");
-          continue;
-        }
-        level.splineKnots.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>()});
-      }
-    }
-  } else {
-    spline.Problem("knots", "missing field");
-  }
+  level.splineKnots = spline.Points("knots");
 
   for (const ContentReader& o : r.Objects("objects")) {
     o.OnlyKeys({"kind", "name", "position", "rotation", "scale", "params"});

@@ -141,24 +141,7 @@ Color ReadColor(const ContentReader& p, const std::string& key, Color fallback) 
 
 // A route as knots relative to its object; it must start at the object.
 std::vector<Vec3> ReadRoute(const ContentReader& p, const std::string& key) {
-  std::vector<Vec3> knots;
-  if (!p.Has(key)) {
-    p.Problem(key, "missing field");
-    return knots;
-  }
-  const Json& a = p.node()[key];
-  if (!a.is_array() || a.size() < 2) {
-    p.Problem(key, "expected an array of at least two [x, y, z] points");
-    return knots;
-  }
-  for (size_t i = 0; i < a.size(); ++i) {
-    const Json& k = a[i];
-    if (!k.is_array() || k.size() != 3 || !k[0].is_number() || !k[1].is_number() || !k[2].is_number()) {
-      p.Problem(key + "[" + std::to_string(i) + "]", "expected [x, y, z] numbers");
-      continue;
-    }
-    knots.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>()});
-  }
+  std::vector<Vec3> knots = p.Points(key);
   if (!knots.empty() && knots.front().Length() > 1e-4f) p.Problem(key + "[0]", "a route starts at its object: expected [0, 0, 0]");
   return knots;
 }
