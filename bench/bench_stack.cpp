@@ -124,7 +124,7 @@ void BM_StackMovePass(benchmark::State& state) {
   });
   PerItem(state, n);
 }
-BENCHMARK(BM_StackMovePass)->Arg(1000);
+BENCHMARK(BM_StackMovePass)->Arg(100)->Arg(1000);
 
 void BM_StackWorldFrame(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));

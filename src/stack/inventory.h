@@ -4,6 +4,7 @@
 // to level. Entries are weak: an item destroyed elsewhere reads as none until the stack's
 // hygiene drops it.
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "core/interfaces.h"
@@ -24,6 +25,8 @@ class PickupListView {
   bool Empty() const { return Count() == 0; }
   // The item at `index`, or none once it has been destroyed.
   Pickup* operator[](int index) const { return (*_items)[static_cast<std::size_t>(index)].Get(); }
+  // The stored references, for a walk that changes no list.
+  std::span<const Ref<Pickup>> Refs() const { return _items ? std::span<const Ref<Pickup>>(*_items) : std::span<const Ref<Pickup>>(); }
   Pickup* Last() const { return Empty() ? nullptr : (*this)[Count() - 1]; }
   // Index of the first entry holding `item` (-1 when absent).
   int IndexOf(const Pickup* item) const;

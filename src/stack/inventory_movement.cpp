@@ -1,6 +1,9 @@
 #include "stack/inventory_movement.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
 
 #include "core/signal_binding.h"
 #include "platform/engine/world.h"
@@ -56,76 +59,170 @@ float Signed180(float deg) {
   return r > 180.0f ? r - 360.0f : r;
 }
 
-// A pure roll: the rotation of Quat::Euler(0, 0, degrees), to within a unit or two in the last
-// place. Its half angle lies within +-90 degrees, where short series give the sine and cosine;
-// that keeps the library's sin and cos off the pass's chain from one item to the next.
-Quat Roll(float degrees) {
-  if (!(degrees >= -180.0f && degrees <= 180.0f)) degrees = Signed180(degrees);
-  const float x = degrees * (0.5f * kDeg2Rad);
-  const float y = x * x, y2 = y * y;
-  // Estrin's split of the Taylor series: fewer steps one after the other than Horner's.
-  const float s = x * ((1.0f - y * (1.0f / 6)) + y2 * ((1.0f / 120 - y * (1.0f / 5040)) + y2 * (1.0f / 362880 - y * (1.0f / 39916800))));
-  const float c = (1.0f - y * 0.5f) + y2 * ((1.0f / 24 - y * (1.0f / 720)) + y2 * ((1.0f / 40320 - y * (1.0f / 3628800)) + y2 * (1.0f / 479001600)));
-  return {0, 0, s, c};
-}
+// Four floats in one SSE register (GCC and Clang vector extensions): the pass steps an item's
+// three position springs together, and works out both halves of its roll side by side. It is
+// bound by how many instructions it runs per item.
+using F4 = float __attribute__((vector_size(16)));
+using M4 = int32_t __attribute__((vector_size(16)));  // per-lane masks: all ones or all zeros
 
-// SmoothDamp (platform/math/smooth.h) with its per-step factors worked out once per pass: the
-// same arithmetic in the same order, so the results are the same to the bit, without a division
-// per item and axis.
+F4 Lanes(Vec3 v) { return F4{v.x, v.y, v.z, 0}; }
+Vec3 ToVec3(F4 v) { return {v[0], v[1], v[2]}; }
+
+// `over ? a : b`, per lane.
+float Pick(bool over, float a, float b) { return over ? a : b; }
+F4 Pick(M4 over, F4 a, F4 b) { return reinterpret_cast<F4>((over & reinterpret_cast<M4>(a)) | (~over & reinterpret_cast<M4>(b))); }
+M4 Equal(M4 a, M4 b) { return a == b; }
+bool Equal(bool a, bool b) { return a == b; }
+
+// SmoothDamp (platform/math/smooth.h), refactored, for one float or for lanes. With the step
+// and the smooth time fixed for a whole pass, a spring's new value is an affine function of its
+// target, out = a * target + b, where b comes from the item's own state. The pass chains each
+// item's target to the result for the item below; this form leaves one multiply and one add on
+// that chain instead of seven steps. The same spring, equal to within rounding.
+template <class V>
 struct Spring {
-  Spring(float smoothTime, float dt) : snap(smoothTime <= 0.0f), still(dt <= 0.0f), dt(dt) {
+  Spring(float smoothTime, float dt) : snap(smoothTime <= 0.0f), still(dt <= 0.0f) {
     if (snap || still) return;
-    omega = 2.0f / smoothTime;
-    float x = omega * dt;
-    e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float omega = 2.0f / smoothTime;
+    const float k = omega * dt;
+    const float e = 1.0f / (1.0f + k + 0.48f * k * k + 0.235f * k * k * k);
+    // out = target + (change + temp) e and v' = (v - omega temp) e, with change = current -
+    // target and temp = (v + omega change) dt, expanded in target, current and v.
+    outTarget = V{} + (1.0f - e * (1.0f + k));
+    outCurrent = V{} + e * (1.0f + k);
+    outVelocity = V{} + e * dt;
+    velTarget = V{} + e * omega * k;
+    velCurrent = V{} - e * omega * k;
+    velVelocity = V{} + e * (1.0f - k);
   }
-  float Step(float current, float target, float& velocity) const {
+  V Step(V current, V target, V& velocity) const {
     if (snap) {
-      velocity = 0.0f;
+      velocity = V{};
       return target;
     }
     if (still) return current;
-    float change = current - target;
-    float temp = (velocity + omega * change) * dt;
-    float v = (velocity - omega * temp) * e;
-    float out = target + (change + temp) * e;
+    // Everything but the target first: the chain from the item below waits on the target only.
+    const V out = outTarget * target + (outCurrent * current + outVelocity * velocity);
+    const V v = velTarget * target + (velCurrent * current + velVelocity * velocity);
     // Never past the target (at rest this lands on it too).
-    const bool over = (target - current > 0.0f) == (out > target);
-    velocity = over ? 0.0f : v;
-    return over ? target : out;
-  }
-  Vec3 Step(Vec3 current, Vec3 target, Vec3& velocity) const {
-    return {Step(current.x, target.x, velocity.x), Step(current.y, target.y, velocity.y), Step(current.z, target.z, velocity.z)};
-  }
-  // SmoothDampAngle: towards the target the shorter way round.
-  float StepAngle(float current, float target, float& velocity) const {
-    return Step(current, current + ShortestDelta(current, target), velocity);
-  }
-  // DeltaAngle without the library call in the usual case: fmod(x, 360) is x itself when
-  // |x| < 360, and rolls kept within +-180 rarely differ by more.
-  static float ShortestDelta(float a, float b) {
-    float x = b - a;
-    float d = x > -360.0f && x < 360.0f ? x : std::fmod(x, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    if (d <= -180.0f) d += 360.0f;
-    return d;
+    const auto over = Equal(target - current > V{}, out > target);
+    velocity = Pick(over, V{}, v);
+    return Pick(over, target, out);
   }
 
   bool snap, still;
-  float dt;
-  float omega = 0, e = 0;
+  V outTarget{}, outCurrent{}, outVelocity{}, velTarget{}, velCurrent{}, velVelocity{};
 };
 
-// Quat * Vec3, inline: the pass turns one point per item.
-Vec3 Rotate(const Quat& q, Vec3 v) {
-  Vec3 u{q.x, q.y, q.z};
-  Vec3 t = Cross(u, v) * 2.0f;
-  return v + t * q.w + Cross(u, t);
+// DeltaAngle without the library call in the usual case: fmod(x, 360) is x itself when
+// |x| < 360, and rolls kept within +-180 rarely differ by more.
+float ShortestDelta(float a, float b) {
+  float x = b - a;
+  float d = x > -360.0f && x < 360.0f ? x : std::fmod(x, 360.0f);
+  if (d > 180.0f) d -= 360.0f;
+  if (d <= -180.0f) d += 360.0f;
+  return d;
 }
+
+// The roll's sines and cosines, lanes (-sin a, cos a, sin a/2, cos a/2) for a roll of a
+// degrees: the whole angle turns the place of the item on top, the half angle makes the
+// rotation, Quat::Euler(0, 0, a) to within a unit or two in the last place. Up to a quarter
+// turn short series give them, all four side by side, which keeps the library's sin and cos
+// off the pass's chain from one item to the next; beyond, they are the library's.
+[[gnu::always_inline]] inline F4 RollLanes(float degrees) {
+  if (!(degrees >= -90.0f && degrees <= 90.0f)) {
+    const float a = Signed180(degrees) * kDeg2Rad;
+    return F4{-std::sin(a), std::cos(a), std::sin(0.5f * a), std::cos(0.5f * a)};
+  }
+  // Taylor series in y = degrees^2 of sin(x) / x and cos(x), x = a in radians (lanes 0 and 1)
+  // or half of it (lanes 2 and 3); the radians are folded into the coefficients. Estrin's
+  // split: fewer steps one after the other than Horner's.
+  constexpr float r = kDeg2Rad * kDeg2Rad, h = r / 4;
+  constexpr F4 c1{-r / 6, -r / 2, -h / 6, -h / 2};
+  constexpr F4 c2{r * r / 120, r * r / 24, h * h / 120, h * h / 24};
+  constexpr F4 c3{-r * r * r / 5040, -r * r * r / 720, -h * h * h / 5040, -h * h * h / 720};
+  constexpr F4 c4{r * r * r * r / 362880, r * r * r * r / 40320, h * h * h * h / 362880, h * h * h * h / 40320};
+  constexpr F4 c5{-r * r * r * r * r / 39916800, -r * r * r * r * r / 3628800, -h * h * h * h * h / 39916800,
+                  -h * h * h * h * h / 3628800};
+  constexpr F4 c6{0, r * r * r * r * r * r / 479001600, 0, h * h * h * h * h * h / 479001600};
+  const float y1 = degrees * degrees;
+  const F4 y = F4{} + y1, y2 = y * y, y4 = y2 * y2;
+  const F4 series = (1.0f + c1 * y) + y2 * (c2 + c3 * y) + y4 * ((c4 + c5 * y) + y2 * c6);
+  // Lanes 0 and 2 are sin(x) / x: times -x and x.
+  return series * (degrees * F4{-kDeg2Rad, 0, 0.5f * kDeg2Rad, 0} + F4{0, 1, 0, 1});
+}
+
+// The cache holds what the pass wrote; bits, not values, decide (a -0 written by others is a
+// miss, and the roll is read off the rotation again).
+bool SameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 
 // A root at the origin, unrotated and unscaled: its children's world pose is their local pose.
 bool IsUntransformedRoot(const Transform& t) {
   return !t.parent() && t.localPosition() == Vec3::Zero() && t.localRotation() == Quat::Identity() && t.localScale() == Vec3::One();
+}
+
+// What one item hands on to the item on it.
+struct Anchor {
+  const Transform* transform;
+  // Set after an item moved in local terms: `position` and `up` then hold its pose as just
+  // written, and the next place is worked out from them, not read back through the hierarchy.
+  bool known = false;
+  F4 position{};  // lane 0 always holds the anchor's world x
+  F4 up{};        // from its position to the place on it, in world terms
+};
+
+// The per-pass constants.
+struct Pass {
+  Spring<F4> move;
+  Spring<float> turn;
+  float turnSpeed, maxAngle;
+};
+
+// One item's new pose.
+struct Follow {
+  F4 position;
+  F4 roll;        // RollLanes of the roll
+  float degrees;  // the roll
+};
+
+// Steps one item after its anchor, from its current pose (world terms, or local ones for a
+// child of the untransformed root).
+[[gnu::always_inline]] inline Follow FollowAnchor(Pickup& item, Vec3 position, const Quat& rotation, const Anchor& anchor,
+                                                  float h, const Pass& pass) {
+  // Roll towards the side the item trails, from its current roll: the one the pass wrote last
+  // while nothing else has turned the item (no arc tangent per item), else read off its
+  // rotation. This waits on the x of the item below only, not on its roll.
+  Pickup::StackRoll& cache = item._stackRoll;
+  const float current = cache.valid && SameBits(cache.rotation, rotation) ? cache.degrees : Signed180(RollOf(rotation));
+  const float targetRoll = Clamp((anchor.position[0] - position.x) * pass.turnSpeed, -pass.maxAngle, pass.maxAngle);
+  // The target the shorter way round: the target itself unless the two are half a turn apart.
+  const float toTarget = targetRoll - current;
+  const float target = toTarget > -180.0f && toTarget <= 180.0f ? targetRoll : current + ShortestDelta(current, targetRoll);
+  const float degrees = pass.turn.Step(current, target, item.AngleVelocityZ);
+
+  // The place on top of the anchor, through the anchor's scale and rotation.
+  const F4 place = anchor.known ? anchor.position + anchor.up : Lanes(anchor.transform->TransformPoint({0, h, 0}));
+  F4 velocity = Lanes(item.Velocity);
+  const F4 next = pass.move.Step(Lanes(position), place, velocity);
+  item.Velocity = ToVec3(velocity);
+  return {next, RollLanes(degrees), degrees};
+}
+
+void Remember(Pickup::StackRoll& cache, const Quat& rotation, float degrees) {
+  cache.rotation = rotation;
+  cache.degrees = degrees >= -180.0f && degrees <= 180.0f ? degrees : Signed180(degrees);
+  cache.valid = true;
+}
+
+// An item anywhere else in the scene: world poses through the hierarchy.
+[[gnu::noinline]] Anchor MoveNested(Pickup& item, Transform& t, Anchor anchor, float h, const Pass& pass, float& degrees) {
+  const Follow f = FollowAnchor(item, t.position(), t.rotation(), anchor, h, pass);
+  t.SetPositionAndRotation(ToVec3(f.position), Quat{0, 0, f.roll[2], f.roll[3]});
+  Remember(item._stackRoll, t.rotation(), f.degrees);
+  degrees = f.degrees;
+  Anchor next{&t};
+  next.position[0] = t.position().x;
+  return next;
 }
 
 }  // namespace
@@ -155,64 +252,39 @@ void InventoryMovement::LateUpdate() { MoveStack(world().time().deltaTime); }
 void InventoryMovement::MoveStack(float deltaTime) {
   if (!_burgerBase) return;
   const Calibration& c = _calibration;
-  const Spring move(c.MoveDamping, deltaTime);
-  const Spring turn(c.TurnDamping, deltaTime);
+  const Pass pass{{c.MoveDamping, deltaTime}, {c.TurnDamping, deltaTime}, c.TurnSpeed, c.MaxAngle};
   // Items are normally children of this untransformed root: then world and local poses are the
   // same and the pass skips the trips through the hierarchy. Any other item takes the general
   // path, which gives the same poses to within rounding.
   const Transform* flat = IsUntransformedRoot(transform()) ? &transform() : nullptr;
 
-  const Transform* anchor = &_burgerBase->gameObject().transform();
-  bool anchorFlat = false;
-  Quat anchorRoll;
-  float anchorX = anchor->position().x;
+  Anchor anchor{&_burgerBase->gameObject().transform()};
+  anchor.position[0] = anchor.transform->position().x;
   float h = _burgerBase->Height();
-  const int count = _pickups.Count();
-  for (int i = 0; i < count; ++i) {
-    Pickup* item = _pickups[i];
+  // Nothing the pass does changes the list.
+  const std::span<const Ref<Pickup>> items = _pickups.Refs();
+  for (const Ref<Pickup>& ref : items) {
+    Pickup* item = ref.Get();
     if (!item || item == _burgerBase || item->CapturedByCannon()) continue;
     Transform& t = item->gameObject().transform();
-    const bool isFlat = flat && t.parent() == flat;
-    const Vec3 position = isFlat ? t.localPosition() : t.position();
-
-    // Roll towards the side the item trails, from its current roll: the one the pass wrote
-    // last while nothing else has turned the item (no arc tangent per item), else read off
-    // its rotation.
-    float offset = anchorX - position.x;
-    float targetRoll = Clamp(offset * c.TurnSpeed, -c.MaxAngle, c.MaxAngle);
-    const Quat rotation = isFlat ? t.localRotation() : t.rotation();
-    Pickup::StackRoll& cache = item->_stackRoll;
-    float current = cache.valid && cache.rotation == rotation ? cache.degrees : Signed180(RollOf(rotation));
-    _twistValue.z = turn.StepAngle(current, targetRoll, item->AngleVelocityZ);
-
-    // The place on top of the anchor, through the anchor's scale and rotation.
     _heightValue.y = h;
-    Vec3 place = anchorFlat ? anchor->localPosition() + Rotate(anchorRoll, Scale(anchor->localScale(), _heightValue))
-                            : anchor->TransformPoint(_heightValue);
-    Vec3 next = move.Step(position, place, item->Velocity);
-    const Quat roll = Roll(_twistValue.z);
-    if (isFlat) {
-      t.SetLocalPosition(next);
+    if (flat && t.parent() == flat) {
+      const Follow f = FollowAnchor(*item, t.localPosition(), t.localRotation(), anchor, h, pass);
+      const Quat roll{0, 0, f.roll[2], f.roll[3]};
+      t.SetLocalPosition(ToVec3(f.position));
+      // A unit roll is stored as given (were it renormalised, the next frame would only miss
+      // the cache and read the roll off the rotation).
       t.SetLocalRotation(roll);
-      // What the transform keeps: a unit roll is stored as given (were it renormalised, the
-      // next frame would only miss the cache and read the roll off the rotation).
-      cache.rotation = roll;
-      anchorX = next.x;
-      // The next place turns by this roll as written, before the transform renormalises it
-      // (a unit quaternion already, to the last place): the step to the next item then does
-      // not wait for the square root.
-      anchorRoll = roll;
+      Remember(item->_stackRoll, roll, f.degrees);
+      _twistValue.z = f.degrees;
+      h = item->Height();
+      // (0, h, 0) through the item's scale and roll.
+      const float up = h * t.localScale().y;
+      anchor = {&t, true, f.position, f.roll * F4{up, up, 0, 0}};
     } else {
-      t.SetPositionAndRotation(next, roll);
-      cache.rotation = t.rotation();
-      anchorX = t.position().x;
+      anchor = MoveNested(*item, t, anchor, h, pass, _twistValue.z);
+      h = item->Height();
     }
-    cache.degrees = _twistValue.z >= -180.0f && _twistValue.z <= 180.0f ? _twistValue.z : Signed180(_twistValue.z);
-    cache.valid = true;
-
-    anchor = &t;
-    anchorFlat = isFlat;
-    h = item->Height();
   }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/math/mathf.h"
+#include "platform/math/smooth.h"
 #include "stack_rig.h"
 
 namespace gobble {
@@ -177,6 +179,68 @@ TEST(InventoryMovement, AnItemTurnedByOthersIsReadFromItsRotationAgain) {
   EXPECT_LT(roll, 80.0f);
   rig.Seconds(2.0f);
   EXPECT_NEAR(SignedRoll(item->transform()), 0.0f, 0.05f);
+}
+
+// The pass's shortcuts (cached rolls, the spring solved once per pass, series for the sines)
+// against the steps as the game describes them, done plainly with the engine's own math: each
+// item from its pose before the frame and the pose its anchor was given in the frame.
+TEST(InventoryMovement, EveryItemMovesAsThePlainStepsWouldMoveIt) {
+  struct Case {
+    const char* name;
+    InventoryMovement::Calibration calibration;
+    float swerve;  // amplitude of the player's sideways sway
+  };
+  const Case cases[] = {
+      {"game tuning", {0.05f, 0.1f, 30.0f, 25.0f, 1}, 2.0f},
+      {"rolls past a quarter turn", {0.08f, 0.03f, 400.0f, 170.0f, 1}, 3.0f},
+      {"no position lag", {0.0f, 0.1f, 30.0f, 25.0f, 1}, 2.0f},
+  };
+  for (const Case& c : cases) {
+    testing::StackRigOptions options;
+    options.calibration = c.calibration;
+    StackRig rig(options);
+    rig.CollectFood(12);
+    rig.Seconds(0.5f);
+    struct Before {
+      Vec3 position;
+      Quat rotation;
+      Vec3 velocity;
+      float angleVelocity;
+    };
+    float biggestRoll = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+      rig.player->transform().SetPosition({c.swerve * std::sin(static_cast<float>(frame) * 0.15f), 0, 0});
+      std::vector<Pickup*> items = rig.List().ToVector();
+      std::vector<Before> before;
+      for (Pickup* p : items) before.push_back({p->transform().position(), p->transform().rotation(), p->Velocity, p->AngleVelocityZ});
+      rig.Frames(1);
+
+      const Transform* anchor = &rig.base->transform();
+      float h = rig.base->Height();
+      for (size_t k = 0; k < items.size(); ++k) {
+        const InventoryMovement::Calibration& cal = c.calibration;
+        const Before& b = before[k];
+        float target = Clamp((anchor->position().x - b.position.x) * cal.TurnSpeed, -cal.MaxAngle, cal.MaxAngle);
+        float angleVelocity = b.angleVelocity;
+        float roll = SmoothDampAngle(b.rotation.EulerAngles().z, target, angleVelocity, cal.TurnDamping, testing::kDt);
+        Vec3 velocity = b.velocity;
+        Vec3 position = SmoothDamp(b.position, anchor->TransformPoint({0, h, 0}), velocity, cal.MoveDamping, testing::kDt);
+
+        const Transform& t = items[k]->transform();
+        ASSERT_LT(Distance(t.position(), position), 1e-5f) << c.name << " frame " << frame << " item " << k;
+        ASSERT_NEAR(DeltaAngle(roll, t.rotation().EulerAngles().z), 0.0f, 2e-3f) << c.name << " frame " << frame << " item " << k;
+        ASSERT_LT(std::fabs(t.rotation().x) + std::fabs(t.rotation().y), 1e-6f) << "only ever a roll";
+        ASSERT_LT(Distance(items[k]->Velocity, velocity), 1e-2f) << c.name << " frame " << frame << " item " << k;
+        ASSERT_NEAR(items[k]->AngleVelocityZ, angleVelocity, 0.05f) << c.name << " frame " << frame << " item " << k;
+        biggestRoll = std::max(biggestRoll, std::fabs(DeltaAngle(0, roll)));
+        anchor = &t;
+        h = items[k]->Height();
+      }
+    }
+    if (c.calibration.MaxAngle > 90) {
+      EXPECT_GT(biggestRoll, 95.0f) << c.name << ": rolls went past a quarter turn";
+    }
+  }
 }
 
 TEST(InventoryMovement, RollOfReadsTheSameAngleAsTheEulerDecomposition) {

@@ -20,12 +20,6 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
   return (qy * qx * qz).Normalized();
 }
 
-Quat Quat::Normalized() const {
-  float l = std::sqrt(x * x + y * y + z * z + w * w);
-  if (l < 1e-12f) return Identity();
-  return {x / l, y / l, z / l, w / l};
-}
-
 Vec3 Quat::EulerAngles() const {
   // Inverse of qy * qx * qz. Rotation matrix entries needed for the decomposition.
   Quat q = Normalized();

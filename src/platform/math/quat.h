@@ -32,7 +32,12 @@ struct Quat {
     return v + t * w + Cross(u, t);
   }
   Quat Inverse() const { return {-x, -y, -z, w}; }
-  Quat Normalized() const;
+  // Inline so that a caller's quaternion can stay in registers.
+  Quat Normalized() const {
+    float l = std::sqrt(x * x + y * y + z * z + w * w);
+    if (l < 1e-12f) return Identity();
+    return {x / l, y / l, z / l, w / l};
+  }
   // Euler angles in degrees, each in [0, 360).
   Vec3 EulerAngles() const;
 };
