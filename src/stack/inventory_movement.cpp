@@ -7,6 +7,7 @@
 
 #include "core/signal_binding.h"
 #include "platform/engine/world.h"
+#include "platform/math/flush_denormals.h"
 #include "platform/math/mathf.h"
 #include "platform/math/quat.h"
 #include "stack/pickup.h"
@@ -251,6 +252,7 @@ void InventoryMovement::LateUpdate() { MoveStack(world().time().deltaTime); }
 
 void InventoryMovement::MoveStack(float deltaTime) {
   if (!_burgerBase) return;
+  const ScopedFlushDenormals flush;
   const Calibration& c = _calibration;
   const Pass pass{{c.MoveDamping, deltaTime}, {c.TurnDamping, deltaTime}, c.TurnSpeed, c.MaxAngle};
   // Items are normally children of this untransformed root: then world and local poses are the
