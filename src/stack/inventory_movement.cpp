@@ -250,6 +250,47 @@ void InventoryMovement::RemapReferences(const CloneMap& map) { _burgerBase = map
 
 void InventoryMovement::LateUpdate() { MoveStack(world().time().deltaTime); }
 
+namespace {
+
+// The walk over the stack, from the base up. Built twice, for plain x86-64 and for AVX2
+// machines (picked when the program loads): the pass is bound by how many instructions it
+// runs, and AVX's three-operand forms spare it most of its register copies. AVX2 brings no
+// fused multiply-add, so both builds give the same results to the bit.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
+void WalkStack(std::span<const Ref<Pickup>> items, const Pickup* base, const Transform* flat, const Pass& pass,
+               Vec3& heightValue, Vec3& twistValue) {
+  Anchor anchor{&base->gameObject().transform()};
+  anchor.position[0] = anchor.transform->position().x;
+  float h = base->Height();
+  for (const Ref<Pickup>& ref : items) {
+    Pickup* item = ref.Get();
+    if (!item || item == base || item->CapturedByCannon()) continue;
+    Transform& t = item->gameObject().transform();
+    heightValue.y = h;
+    if (flat && t.parent() == flat) {
+      const Follow f = FollowAnchor(*item, t.localPosition(), t.localRotation(), anchor, h, pass);
+      const Quat roll{0, 0, f.roll[2], f.roll[3]};
+      t.SetLocalPosition(ToVec3(f.position));
+      // A unit roll is stored as given (were it renormalised, the next frame would only miss
+      // the cache and read the roll off the rotation).
+      t.SetLocalRotation(roll);
+      Remember(item->_stackRoll, roll, f.degrees);
+      twistValue.z = f.degrees;
+      h = item->Height();
+      // (0, h, 0) through the item's scale and roll.
+      const float up = h * t.localScale().y;
+      anchor = {&t, true, f.position, f.roll * F4{up, up, 0, 0}};
+    } else {
+      anchor = MoveNested(*item, t, anchor, h, pass, twistValue.z);
+      h = item->Height();
+    }
+  }
+}
+
+}  // namespace
+
 void InventoryMovement::MoveStack(float deltaTime) {
   if (!_burgerBase) return;
   const ScopedFlushDenormals flush;
@@ -259,35 +300,8 @@ void InventoryMovement::MoveStack(float deltaTime) {
   // same and the pass skips the trips through the hierarchy. Any other item takes the general
   // path, which gives the same poses to within rounding.
   const Transform* flat = IsUntransformedRoot(transform()) ? &transform() : nullptr;
-
-  Anchor anchor{&_burgerBase->gameObject().transform()};
-  anchor.position[0] = anchor.transform->position().x;
-  float h = _burgerBase->Height();
   // Nothing the pass does changes the list.
-  const std::span<const Ref<Pickup>> items = _pickups.Refs();
-  for (const Ref<Pickup>& ref : items) {
-    Pickup* item = ref.Get();
-    if (!item || item == _burgerBase || item->CapturedByCannon()) continue;
-    Transform& t = item->gameObject().transform();
-    _heightValue.y = h;
-    if (flat && t.parent() == flat) {
-      const Follow f = FollowAnchor(*item, t.localPosition(), t.localRotation(), anchor, h, pass);
-      const Quat roll{0, 0, f.roll[2], f.roll[3]};
-      t.SetLocalPosition(ToVec3(f.position));
-      // A unit roll is stored as given (were it renormalised, the next frame would only miss
-      // the cache and read the roll off the rotation).
-      t.SetLocalRotation(roll);
-      Remember(item->_stackRoll, roll, f.degrees);
-      _twistValue.z = f.degrees;
-      h = item->Height();
-      // (0, h, 0) through the item's scale and roll.
-      const float up = h * t.localScale().y;
-      anchor = {&t, true, f.position, f.roll * F4{up, up, 0, 0}};
-    } else {
-      anchor = MoveNested(*item, t, anchor, h, pass, _twistValue.z);
-      h = item->Height();
-    }
-  }
+  WalkStack(_pickups.Refs(), _burgerBase, flat, pass, _heightValue, _twistValue);
 }
 
 void InventoryMovement::OnLevelRefresh(LevelRefreshSignal) {
