@@ -1,5 +1,6 @@
 #include "stack/inventory.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -21,7 +22,7 @@ std::vector<Pickup*> PickupListView::ToVector() const {
 }
 
 void Inventory::Add(Pickup* pickup) {
-  _pickups.insert(_pickups.begin(), Ref<Pickup>(pickup));
+  _pickups.push_back(Ref<Pickup>(pickup));
   _itemAdded.Invoke(pickup);
 }
 
@@ -29,14 +30,15 @@ void Inventory::Insert(int index, Pickup* pickup) {
   if (index < 0 || static_cast<std::size_t>(index) > _pickups.size())
     throw std::out_of_range("Inventory.Insert: index " + std::to_string(index) + " outside 0.." +
                             std::to_string(_pickups.size()));
-  _pickups.insert(_pickups.begin() + index, Ref<Pickup>(pickup));
+  _pickups.insert(_pickups.end() - index, Ref<Pickup>(pickup));
   _itemAdded.Invoke(pickup);
 }
 
 void Inventory::Remove(Pickup* pickup) {
-  for (auto it = _pickups.begin(); it != _pickups.end(); ++it) {
+  // The first entry in list order is the last one stored.
+  for (auto it = _pickups.rbegin(); it != _pickups.rend(); ++it) {
     if (it->Get() == pickup) {
-      _pickups.erase(it);
+      _pickups.erase(std::next(it).base());
       break;
     }
   }

@@ -16,6 +16,8 @@ namespace gobble {
 class Pickup;
 
 // A read-only view of the stack that reflects later changes; fetch it once and keep it.
+// The list is kept top first in memory (index 0, on the burger base, is stored last), so that
+// adding at index 0 and taking the newest item off cost the same at any height.
 class PickupListView {
  public:
   PickupListView() = default;
@@ -24,9 +26,12 @@ class PickupListView {
   int Count() const { return _items ? static_cast<int>(_items->size()) : 0; }
   bool Empty() const { return Count() == 0; }
   // The item at `index`, or none once it has been destroyed.
-  Pickup* operator[](int index) const { return (*_items)[static_cast<std::size_t>(index)].Get(); }
-  // The stored references, for a walk that changes no list.
-  std::span<const Ref<Pickup>> Refs() const { return _items ? std::span<const Ref<Pickup>>(*_items) : std::span<const Ref<Pickup>>(); }
+  Pickup* operator[](int index) const { return (*_items)[_items->size() - 1 - static_cast<std::size_t>(index)].Get(); }
+  // The stored references as kept, from the last index down to index 0, for a walk that
+  // changes no list.
+  std::span<const Ref<Pickup>> RefsTopDown() const {
+    return _items ? std::span<const Ref<Pickup>>(*_items) : std::span<const Ref<Pickup>>();
+  }
   Pickup* Last() const { return Empty() ? nullptr : (*this)[Count() - 1]; }
   // Index of the first entry holding `item` (-1 when absent).
   int IndexOf(const Pickup* item) const;
@@ -67,7 +72,7 @@ class Inventory final : public Object,
   void Reserve(std::size_t count) { _pickups.reserve(count); }
 
  private:
-  std::vector<Ref<Pickup>> _pickups;
+  std::vector<Ref<Pickup>> _pickups;  // top first: see PickupListView
   CallbackList<Pickup*> _itemAdded;
   CallbackList<Pickup*> _itemRemoved;
   CallbackList<> _itemsCleared;

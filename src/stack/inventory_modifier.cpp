@@ -50,6 +50,11 @@ void InventoryModifier::RemapReferences(const CloneMap& map) {
 
 void InventoryModifier::RemoveDestroyedItems() {
   if (!_pickupsInventory) return;
+  // An entry dies only with its object: when nothing was destroyed since the last walk, every
+  // entry is as alive as it was then.
+  const uint64_t releases = ObjectReleaseCount();
+  if (releases == _releasesSeen) return;
+  _releasesSeen = releases;
   for (int i = 0; i < _pickups.Count();) {
     if (_pickups[i]) {
       ++i;

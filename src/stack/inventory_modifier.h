@@ -2,6 +2,8 @@
 // Turns a collected item into a stacked one, keeps the stack free of destroyed items and resets
 // it to the burger top alone on every level refresh. Sits on the stack's root object: stacked
 // items become its children.
+#include <cstdint>
+
 #include "core/interfaces.h"
 #include "core/signal_bus.h"
 #include "core/signals.h"
@@ -42,6 +44,7 @@ class InventoryModifier : public Component {
   ISignalFireable* _signalFireable = nullptr;
   ISignalObservable* _signalObservable = nullptr;
   IListModifiable<Pickup*>* _pickupsInventory = nullptr;
+  uint64_t _releasesSeen = ~uint64_t{0};  // ObjectReleaseCount at the last walk over the list
   // The base's place on the player as the run ended: the minigames carry it off to the head,
   // and the refresh puts it back for the next run.
   bool _baseCarried = false;

@@ -194,7 +194,7 @@ struct Follow {
   // while nothing else has turned the item (no arc tangent per item), else read off its
   // rotation. This waits on the x of the item below only, not on its roll.
   Pickup::StackRoll& cache = item._stackRoll;
-  const float current = cache.valid && SameBits(cache.rotation, rotation) ? cache.degrees : Signed180(RollOf(rotation));
+  const float current = SameBits(cache.rotation, rotation) ? cache.degrees : Signed180(RollOf(rotation));
   const float targetRoll = Clamp((anchor.position[0] - position.x) * pass.turnSpeed, -pass.maxAngle, pass.maxAngle);
   // The target the shorter way round: the target itself unless the two are half a turn apart.
   const float toTarget = targetRoll - current;
@@ -212,7 +212,6 @@ struct Follow {
 void Remember(Pickup::StackRoll& cache, const Quat& rotation, float degrees) {
   cache.rotation = rotation;
   cache.degrees = degrees >= -180.0f && degrees <= 180.0f ? degrees : Signed180(degrees);
-  cache.valid = true;
 }
 
 // An item anywhere else in the scene: world poses through the hierarchy.
@@ -259,34 +258,37 @@ namespace {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 [[gnu::target_clones("avx2", "default")]]
 #endif
-void WalkStack(std::span<const Ref<Pickup>> items, const Pickup* base, const Transform* flat, const Pass& pass,
+void WalkStack(std::span<const Ref<Pickup>> items /* top down */, const Pickup* base, const Transform* flat, const Pass& pass,
                Vec3& heightValue, Vec3& twistValue) {
   Anchor anchor{&base->gameObject().transform()};
   anchor.position[0] = anchor.transform->position().x;
   float h = base->Height();
-  for (const Ref<Pickup>& ref : items) {
-    Pickup* item = ref.Get();
+  // The last item's values, written back once at the end.
+  float placeHeight = heightValue.y, roll = twistValue.z;
+  for (auto ref = items.rbegin(); ref != items.rend(); ++ref) {  // from index 0 up
+    Pickup* item = ref->Get();
     if (!item || item == base || item->CapturedByCannon()) continue;
     Transform& t = item->gameObject().transform();
-    heightValue.y = h;
+    placeHeight = h;
     if (flat && t.parent() == flat) {
       const Follow f = FollowAnchor(*item, t.localPosition(), t.localRotation(), anchor, h, pass);
-      const Quat roll{0, 0, f.roll[2], f.roll[3]};
-      t.SetLocalPosition(ToVec3(f.position));
-      // A unit roll is stored as given (were it renormalised, the next frame would only miss
-      // the cache and read the roll off the rotation).
-      t.SetLocalRotation(roll);
-      Remember(item->_stackRoll, roll, f.degrees);
-      twistValue.z = f.degrees;
+      const Quat rotation{0, 0, f.roll[2], f.roll[3]};
+      // The roll is unit to within a unit or two in the last place, and is stored as it is:
+      // the cache compares it bit for bit next frame.
+      t.SetLocalPose(ToVec3(f.position), rotation);
+      Remember(item->_stackRoll, rotation, f.degrees);
+      roll = f.degrees;
       h = item->Height();
       // (0, h, 0) through the item's scale and roll.
       const float up = h * t.localScale().y;
       anchor = {&t, true, f.position, f.roll * F4{up, up, 0, 0}};
     } else {
-      anchor = MoveNested(*item, t, anchor, h, pass, twistValue.z);
+      anchor = MoveNested(*item, t, anchor, h, pass, roll);
       h = item->Height();
     }
   }
+  heightValue.y = placeHeight;
+  twistValue.z = roll;
 }
 
 }  // namespace
@@ -301,7 +303,7 @@ void InventoryMovement::MoveStack(float deltaTime) {
   // path, which gives the same poses to within rounding.
   const Transform* flat = IsUntransformedRoot(transform()) ? &transform() : nullptr;
   // Nothing the pass does changes the list.
-  WalkStack(_pickups.Refs(), _burgerBase, flat, pass, _heightValue, _twistValue);
+  WalkStack(_pickups.RefsTopDown(), _burgerBase, flat, pass, _heightValue, _twistValue);
 }
 
 void InventoryMovement::OnLevelRefresh(LevelRefreshSignal) {

@@ -42,9 +42,8 @@ class Pickup : public Component, public ITriggerable {
   bool HasBeenEaten = false;
   // The roll the stack's motion last gave the item, and the rotation it left it with.
   struct StackRoll {
-    Quat rotation;
+    Quat rotation{0, 0, 0, 0};  // no transform holds this: the first read misses
     float degrees = 0;
-    bool valid = false;
   };
   StackRoll _stackRoll;
 

@@ -31,6 +31,7 @@ struct ObjectTable {
   void Release(uint32_t s) {
     slots[s].object = nullptr;
     ++slots[s].generation;
+    ++detail::g_releases;
     free.push_back(s);
     --live;
   }

@@ -39,6 +39,8 @@ struct SlotEntry {
 // inline, because every reference is checked this way, many times a frame.
 inline const SlotEntry* g_slots = nullptr;
 inline size_t g_slotCount = 0;
+// Objects destroyed so far (see ObjectReleaseCount).
+inline uint64_t g_releases = 0;
 // Returns the live object in `slot` if its generation matches, else nullptr.
 inline Object* LookupObject(uint32_t slot, uint32_t generation) {
   if (slot >= g_slotCount) return nullptr;
@@ -46,6 +48,10 @@ inline Object* LookupObject(uint32_t slot, uint32_t generation) {
   return e.generation == generation ? e.object : nullptr;
 }
 }  // namespace detail
+
+// How many objects have been destroyed so far. While it stands still, no reference has died:
+// a walk that looks for dead references can skip the frames where nothing was destroyed.
+inline uint64_t ObjectReleaseCount() { return detail::g_releases; }
 
 // Weak, generation-checked reference. Cheap to copy; never dangles.
 template <class T>

@@ -36,6 +36,12 @@ class Transform : public Object {
     float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
     localRotation_ = (n > 0.99999f && n < 1.00001f) ? q : q.Normalized();
   }
+  // Both parts of the local pose at once, for a caller whose rotation is unit by construction:
+  // it is stored as given, without the check above.
+  void SetLocalPose(Vec3 p, Quat unitRotation) {
+    localPosition_ = p;
+    localRotation_ = unitRotation;
+  }
   void SetLocalScale(Vec3 s) { localScale_ = s; }
   void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); }
 

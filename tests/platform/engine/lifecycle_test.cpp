@@ -119,12 +119,19 @@ TEST(Lifecycle, DestructionIsDeferredToEndOfFrameAndReferencesThenReadAsNone) {
   Ref<GameObject> ref(go);
   Ref<Spy> childSpy(child->GetComponent<Spy>());
   auto* killer = world.CreateGameObject("k")->AddComponent<Spy>(&j, "k");
+  const uint64_t releases = ObjectReleaseCount();
   killer->onUpdate = [&](Spy&) {
     world.Destroy(go);
     EXPECT_TRUE(ref) << "still there until the frame ends";
+    EXPECT_EQ(ObjectReleaseCount(), releases) << "a request destroys nothing yet";
   };
   world.Step(kDt);
   EXPECT_FALSE(ref);
+  EXPECT_GT(ObjectReleaseCount(), releases) << "walks looking for dead references can tell";
+  const uint64_t after = ObjectReleaseCount();
+  killer->onUpdate = nullptr;
+  world.Step(kDt);
+  EXPECT_EQ(ObjectReleaseCount(), after) << "a frame that destroys nothing leaves the count";
   EXPECT_FALSE(childSpy) << "children go with their parent";
   auto hooks = j.With("OnD");
   EXPECT_EQ(hooks, (Lines{"OnDisable b", "OnDestroy b"}));
