@@ -1,0 +1,34 @@
+#pragma once
+// Layers of the level's end and the names the autopilot and the tests look for.
+
+namespace gobble {
+
+// Layers of the ending area (drawn above the minigame panel's background) and of the head
+// drawn above the hunger screen.
+inline constexpr int kEndingLayer = 9;
+inline constexpr int kEndPlayerLayer = 10;
+
+// Names the autopilot and the tests look for.
+namespace end_names {
+inline constexpr const char* kEndPlatform = "End Platform";
+inline constexpr const char* kCannon = "Cannon";
+inline constexpr const char* kAmmoBar = "Ammo Bar";
+inline constexpr const char* kTapHint = "Tap Hint";
+inline constexpr const char* kMouth = "Mouth";
+inline constexpr const char* kHungerScreen = "Hunger Screen";
+inline constexpr const char* kExtraButton = "Extra Button";
+inline constexpr const char* kClaimButton = "Claim Button";
+inline constexpr const char* kContinueButton = "Continue Button";
+inline constexpr const char* kThemeScreen = "Theme Screen";
+inline constexpr const char* kThemeClaimButton = "Theme Claim Button";
+inline constexpr const char* kThemeNextButton = "Theme Next Button";
+inline constexpr const char* kMinigameScreen = "Minigame Screen";
+inline constexpr const char* kMinigameCards = "Minigame Cards";
+inline constexpr const char* kClickStopper = "Click Stopper";
+inline constexpr const char* kPlayMinigameButton = "Play Minigame Button";
+inline constexpr const char* kCoinCounter = "Coin Counter";
+inline constexpr const char* kCoinLayer = "Coin Layer";
+inline constexpr const char* kMinigameHud = "Minigame HUD";
+}  // namespace end_names
+
+}  // namespace gobble

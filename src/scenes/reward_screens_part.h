@@ -1,0 +1,38 @@
+#pragma once
+// The level-end reward screens: the hunger screen with its pop-up queue and the theme pop-up.
+// Tuned by content/themes.json.
+#include <string>
+#include <vector>
+
+#include "platform/math/vec.h"
+#include "scenes/content_reader.h"
+#include "scenes/content_sections.h"
+
+namespace gobble {
+
+class World;
+class GameObject;
+class Object;
+class Hunger;
+class HungerUiHandler;
+class ThemeUiHandler;
+
+inline constexpr const char* kThemesFile = "themes.json";
+
+struct ThemeSpec {
+  std::string name;
+  Color sky, track, side;
+};
+
+struct ThemesTuning {
+  int displayAfterLevels = 5;
+  std::vector<ThemeSpec> themes;
+};
+
+ThemesTuning ReadThemesTuning(const ContentReader& root);
+ContentSection ThemesContentSection();
+
+HungerUiHandler* BuildHungerScreen(World& w, GameObject& canvas, Object* bus, Hunger* meter, ThemeUiHandler* theme);
+ThemeUiHandler* BuildThemeScreen(World& w, GameObject& canvas, Object* bus, Object* levelNumber, const ThemesTuning& t);
+
+}  // namespace gobble
