@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "frontend/autopilot_end.h"
+#include "frontend/autopilot_minigames.h"
 #include "frontend/autopilot_screens.h"
 #include "frontend/autopilot_steering.h"
 #include "platform/engine/world.h"
@@ -153,6 +154,7 @@ Autopilot::Autopilot() {
       AcceptPrivacySkill(),
       LoseScreenSkill(),
       LevelEndSkill(),
+      MinigamesSkill(),
       StartRunSkill(),
       SteerSkill(),
   };

@@ -29,6 +29,8 @@ inline constexpr const char* kPlayMinigameButton = "Play Minigame Button";
 inline constexpr const char* kCoinCounter = "Coin Counter";
 inline constexpr const char* kCoinLayer = "Coin Layer";
 inline constexpr const char* kMinigameHud = "Minigame HUD";
+inline constexpr const char* kCatchHint = "Catch Hint";
+inline constexpr const char* kPipe = "Pipe";
 }  // namespace end_names
 
 }  // namespace gobble

@@ -58,7 +58,7 @@ const MinigameSpec* MinigamesTuning::Find(const std::string& id) const {
 
 MinigamesTuning ReadMinigamesTuning(const ContentReader& root) {
   MinigamesTuning t;
-  root.OnlyKeys({"comment", "selection", "minigames", "cannon", "panel"});
+  root.OnlyKeys({"comment", "selection", "minigames", "cannon", "panel", "catch"});
 
   ContentReader s = root.Object("selection");
   s.OnlyKeys({"firstShowOnLevel", "comment_firstShowOnLevel"});
@@ -116,6 +116,7 @@ MinigamesTuning ReadMinigamesTuning(const ContentReader& root) {
   t.flyToCenterScale = p.Float("flyToCenterScale", t.flyToCenterScale, 0.01f, 10);
   t.spinCircles = p.Int("spinCircles", t.spinCircles, 0, 20);
   t.phase2PopDuration = p.Float("phase2PopDuration", t.phase2PopDuration, 0.01f, 10);
+  if (root.Has("catch")) t.catchFood = ReadCatchTuning(root.Object("catch"));
   return t;
 }
 
@@ -129,7 +130,7 @@ constexpr const char* kCardNormal = "UI/MinigameCard/Normal";
 constexpr const char* kCardLocked = "UI/MinigameCard/Locked";
 constexpr const char* kCardRewarded = "UI/MinigameCard/Rewarded";
 constexpr const char* kCardUpcoming = "UI/MinigameCard/Upcoming";
-constexpr const char* kShotFx = "VFx/CannonShot";
+constexpr const char* kShotFx = kShotFxPath;
 
 // The cannon's: a load kick, and a firing loop whose start fires a shot each pass.
 AnimatorController* CannonController(World& world, float fireInterval) {
@@ -392,6 +393,8 @@ void RegisterMinigameTemplates(World& world, GameSetup& setup, const HeadsTuning
   RegisterShotTemplate(world);
   RegisterCardTemplates(world);
   RegisterCannonTemplate(world, setup, heads, minigames);
+  if (const MinigameSpec* spec = minigames.Find("catch"); spec && !spec->templateName.empty())
+    RegisterCatchTemplate(world, setup, heads, spec->templateName, minigames.catchFood);
 }
 
 std::vector<MinigameData*> CreateMinigameCards(World& w, const MinigamesTuning& t) {

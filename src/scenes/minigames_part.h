@@ -7,6 +7,7 @@
 
 #include "core/enums.h"
 #include "platform/math/vec.h"
+#include "scenes/catch_part.h"
 #include "scenes/content_reader.h"
 #include "scenes/content_sections.h"
 
@@ -21,6 +22,8 @@ struct GameSetup;
 struct HeadsTuning;
 
 inline constexpr const char* kMinigamesFile = "minigames.json";
+// The muzzle effect of the cannon, also the puff of the catch pipe.
+inline constexpr const char* kShotFxPath = "VFx/CannonShot";
 
 struct MinigameSpec {
   std::string id;  // cannon, catch, mukbang, stack
@@ -55,12 +58,12 @@ struct MinigamesTuning {
   float flyToCenterScale = 1.6f;
   int spinCircles = 2;
   float phase2PopDuration = 0.25f;
+  CatchTuning catchFood;
 
   const MinigameSpec* Find(const std::string& id) const;
 };
 
-// The minigame ids, one card each. Only the cannon has a template in this build; choosing one
-// of the others plays the cannon until its template is registered.
+// The minigame ids, one card each. Choosing one whose template is missing plays the cannon.
 inline constexpr const char* kMinigameIds[] = {"cannon", "catch", "mukbang", "stack"};
 
 MinigamesTuning ReadMinigamesTuning(const ContentReader& root);

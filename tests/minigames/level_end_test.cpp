@@ -69,7 +69,7 @@ TEST(LevelEnd, TheAutopilotFeedsTheWholeStackToTheHeadAndTheNextLevelIsBuilt) {
   EXPECT_NE(world.Find("Dummy Cannon"), nullptr) << "the end area is set up again";
 }
 
-TEST(LevelEnd, ThePanelOffersAllFourMinigamesAndTheNewOneWithoutItsTemplatePlaysTheCannon) {
+TEST(LevelEnd, ThePanelOffersAllFourMinigamesAndTheNewlyUnlockedCatchIsPlayedToTheEnd) {
   testing::TempDir dir;
   GameOptions options;
   options.headless = true;
@@ -83,8 +83,8 @@ TEST(LevelEnd, ThePanelOffersAllFourMinigamesAndTheNewOneWithoutItsTemplatePlays
   testing::FakeRemoteSettings settings;
   settings.endingMinigames = true;
   SignalBus& bus = *game.setup().assets.bus;
-  testing::SignalRecorder<MinigameSignal, MinigameCannonSignal, MinigameCatchSignal, RewardedSignal, LevelWinSignal,
-                          LevelRefreshSignal>
+  testing::SignalRecorder<MinigameSignal, MinigameCannonSignal, MinigameCatchSignal, RewardedSignal, PipeLoadedSignal,
+                          FoodCaptureSignal, FoodEatenSignal, LevelWinSignal, LevelRefreshSignal>
       rec(bus);
 
   Autopilot autopilot;
@@ -113,7 +113,7 @@ TEST(LevelEnd, ThePanelOffersAllFourMinigamesAndTheNewOneWithoutItsTemplatePlays
   EXPECT_EQ(titles, (std::vector<std::string>{"Cannon\nShoot", "Catch\nThe\nFood", "Mukbang", "Burger\nStack"}));
   EXPECT_EQ(clickable, (std::vector<bool>{true, true, false, false})) << "mukbang and the burger stack unlock later";
 
-  // The new minigame is presented; its play button starts it, and the cannon stands in.
+  // The new minigame is presented; its play button starts it for free.
   Button* playButton = nullptr;
   for (int i = 0; i < 600 && !playButton; ++i) {
     game.Step(1.0f / 60);
@@ -123,12 +123,22 @@ TEST(LevelEnd, ThePanelOffersAllFourMinigamesAndTheNewOneWithoutItsTemplatePlays
   }
   ASSERT_NE(playButton, nullptr) << "catch-the-food is presented as newly unlocked";
   playButton->Press();
-  EXPECT_EQ(rec.Count<MinigameCannonSignal>(), 1);
-  EXPECT_EQ(rec.Count<MinigameCatchSignal>(), 0);
+  EXPECT_EQ(rec.Count<MinigameCannonSignal>(), 0);
+  EXPECT_EQ(rec.Count<MinigameCatchSignal>(), 1);
   EXPECT_EQ(rec.Count<RewardedSignal>(), 0);
+  EXPECT_NE(world.Find(end_names::kPipe), nullptr);
 
+  int caught = 0;
+  auto onEaten = SignalListener<FoodEatenSignal>::From([&](FoodEatenSignal) { ++caught; });
+  bus.Subscribe(onEaten);
   play([&] { return rec.Count<LevelRefreshSignal>() > 0; });
-  EXPECT_EQ(rec.Count<LevelWinSignal>(), 1) << "the stand-in cannon wins the level as usual";
+  bus.Unsubscribe(onEaten);
+  ASSERT_EQ(rec.Count<PipeLoadedSignal>(), 1);
+  int drops = rec.Last<PipeLoadedSignal>().AmmoCount;
+  EXPECT_GE(drops, 2);
+  EXPECT_EQ(rec.Count<FoodCaptureSignal>(), drops) << "every drop reached the bottom of its fall";
+  EXPECT_GE(caught * 2, drops) << "the autopilot's head caught at least half of the drops";
+  EXPECT_EQ(rec.Count<LevelWinSignal>(), 1) << "the tasting verdict wins the level";
   EXPECT_EQ(rec.Count<LevelRefreshSignal>(), 1);
   EXPECT_EQ(game.setup().assets.levelNumber->Value(), 7);
 }

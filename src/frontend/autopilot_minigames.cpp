@@ -1,0 +1,96 @@
+#include "frontend/autopilot_minigames.h"
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "platform/engine/world.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "scenes/end_names.h"
+#include "stack/pickup.h"
+
+namespace gobble {
+
+namespace {
+constexpr float kReaction = 0.4f;
+constexpr float kDragSpeed = 40;  // pixels per frame: a quick, not a frantic, finger
+
+struct State {
+  Reaction seen;
+  bool catchStarted = false;
+};
+
+void Visit(GameObject& go, const std::function<void(GameObject&)>& f) {
+  if (!go.activeInHierarchy()) return;
+  f(go);
+  for (Transform* c : go.transform().children()) Visit(c->gameObject(), f);
+}
+
+// The food falling from the pipe that will come down first: the lowest one still above the mouth.
+std::optional<Vec3> NextFallingFood(World& world, Vec3 pipe, float mouthY) {
+  std::optional<Vec3> best;
+  for (GameObject* root : world.Roots())
+    Visit(*root, [&](GameObject& go) {
+      if (!go.GetComponent<Pickup>()) return;
+      Vec3 p = go.transform().position();
+      if (std::abs(p.z - pipe.z) > 1.0f || p.y < mouthY || p.y > pipe.y) return;
+      if (!best || p.y < best->y) best = p;
+    });
+  return best;
+}
+
+bool CatchFood(World& world, AutopilotHand& hand, State& s) {
+  GameObject* pipe = hand.Find(world, end_names::kPipe);
+  if (!pipe) {
+    s.catchStarted = false;
+    return false;
+  }
+  // The head is still turning mouth up.
+  if (!hand.Find(world, end_names::kCatchHint)) return hand.state() == AutopilotHand::State::Holding ? (hand.Release(world), true) : false;
+  if (!s.seen.Ready(world, kReaction)) return true;
+  Vec2 size = world.input().screenSize();
+  if (!s.catchStarted) {
+    if (hand.state() == AutopilotHand::State::Holding) hand.Release(world);
+    else hand.Tap(world, {size.x * 0.5f, size.y * 0.3f});
+    s.catchStarted = true;
+    return true;
+  }
+  if (hand.state() == AutopilotHand::State::Tapping) return true;
+  Camera* cam = world.render().MainCamera();
+  GameObject* mouth = hand.Find(world, end_names::kMouth);
+  if (!cam || !mouth) return false;
+  if (hand.state() != AutopilotHand::State::Holding) {
+    hand.Hold(world, {size.x * 0.5f, size.y * 0.3f});
+    return true;
+  }
+  Vec3 mouthAt = mouth->transform().position();
+  Vec3 pipeAt = pipe->transform().position();
+  std::optional<Vec3> food = NextFallingFood(world, pipeAt, mouthAt.y);
+  float targetX = food ? food->x : pipeAt.x;
+  float fromX = cam->WorldToScreenPoint(mouthAt).x;
+  float toX = cam->WorldToScreenPoint({targetX, mouthAt.y, mouthAt.z}).x;
+  Vec2 at = hand.position();
+  float next = at.x + (toX - fromX);
+  // A finger at the edge of the screen lifts and comes back to the middle.
+  if (next < size.x * 0.05f || next > size.x * 0.95f) {
+    hand.Release(world);
+    return true;
+  }
+  hand.DragTowards(world, {next, at.y}, kDragSpeed);
+  return true;
+}
+
+}  // namespace
+
+AutopilotSkill MinigamesSkill() {
+  auto state = std::make_shared<State>();
+  return [state](World& world, AutopilotHand& hand) {
+    if (CatchFood(world, hand, *state)) return true;
+    state->seen.Reset();
+    return false;
+  };
+}
+
+}  // namespace gobble
