@@ -181,12 +181,13 @@ TEST(EndFace, AMinigameTakesTheFaceAwayAndARefreshBringsBackTheCurrentOne) {
   ASSERT_NE(rig.endFace->FaceObject(), nullptr);
   EXPECT_EQ(rig.endFace->FaceObject()->name, "Clean 2") << "made again after the minigame";
 
-  GameObject* before = rig.endFace->FaceObject();
+  // Held by reference: the new face may take the destroyed one's memory.
+  Ref<GameObject> before(rig.endFace->FaceObject());
   rig.headIndex->SetValue(3);
   rig.bus->Fire(LevelRefreshSignal());
   rig.world.Step(kDt);
   ASSERT_NE(rig.endFace->FaceObject(), nullptr);
-  EXPECT_NE(rig.endFace->FaceObject(), before);
+  EXPECT_EQ(before.Get(), nullptr) << "the old face is gone";
   EXPECT_EQ(rig.endFace->FaceObject()->name, "Clean 3");
   EXPECT_EQ(rig.world.Find("Clean 2"), nullptr);
 }
