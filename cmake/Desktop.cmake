@@ -13,13 +13,22 @@ if(NOT COMMAND gobble_apply_warnings)
   include(${CMAKE_CURRENT_LIST_DIR}/GobbleTarget.cmake)
 endif()
 
+# The audio output a person hears: SDL2_mixer on the default device (Debian libsdl2-mixer-dev).
+find_package(SDL2_mixer REQUIRED)
+file(GLOB GOBBLE_AUDIO_SDL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/audio/sdl/*.cpp)
+add_library(gobble_audio_sdl STATIC ${GOBBLE_AUDIO_SDL_SOURCES})
+target_compile_features(gobble_audio_sdl PUBLIC cxx_std_20)
+target_include_directories(gobble_audio_sdl PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(gobble_audio_sdl PUBLIC gobble_platform PRIVATE SDL2::SDL2 SDL2_mixer::SDL2_mixer)
+gobble_apply_warnings(gobble_audio_sdl)
+
 file(GLOB_RECURSE GOBBLE_DESKTOP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/frontend/desktop/*.cpp)
 add_library(gobble_desktop STATIC ${GOBBLE_DESKTOP_SOURCES})
 target_compile_features(gobble_desktop PUBLIC cxx_std_20)
 target_include_directories(gobble_desktop PUBLIC ${PROJECT_SOURCE_DIR}/src)
 # SDL's headers are part of the pointer translator's interface. stb (<stb/...>) lives in
 # /usr/include, a system directory, so its implementation code raises no warnings here.
-target_link_libraries(gobble_desktop PUBLIC gobble_game SDL2::SDL2 PRIVATE PkgConfig::EPOXY ${CMAKE_DL_LIBS})
+target_link_libraries(gobble_desktop PUBLIC gobble_game gobble_audio_sdl SDL2::SDL2 PRIVATE PkgConfig::EPOXY ${CMAKE_DL_LIBS})
 gobble_apply_warnings(gobble_desktop)
 
 # The debug overlay (--debug-ui) uses Dear ImGui with its SDL2 and OpenGL 3 backends when they
@@ -39,6 +48,9 @@ function(gobble_desktop_link_consumers)
   endif()
   if(TARGET test_frontend_desktop)
     target_link_libraries(test_frontend_desktop PRIVATE gobble_desktop)
+  endif()
+  if(TARGET test_platform_audio_sdl)
+    target_link_libraries(test_platform_audio_sdl PRIVATE gobble_audio_sdl SDL2::SDL2 SDL2_mixer::SDL2_mixer)
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL gobble_desktop_link_consumers)

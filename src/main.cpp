@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   app.add_option("--frames", o.screenshotFrames, "Frames to run before the screenshot");
   app.add_option("--fps", o.frameCap, "Frame cap of the window")->check(CLI::Range(1, 1000));
   app.add_flag("--debug-ui", o.debugUi, "Show the debug overlay");
+  app.add_option("--audio-log", o.audioLogFile, "Write what played (when no audio device is used) to FILE");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "platform/audio/audio_output.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/recording_audio_output.h"
 #include "platform/log/log.h"
 #include "platform/prefs/file_prefs_store.h"
 #include "player/fixed_touch_field.h"
@@ -64,6 +67,8 @@ Game::Game(const GameOptions& options) : options_(options), world_(std::make_uni
 Game::~Game() {
   if (world_) {
     Save();
+    world_->audio().SetOutput(nullptr);
+    audioOutput_.reset();
     world_.reset();
   }
   FixedTouchField::ResetGlobals();
@@ -96,8 +101,27 @@ bool Game::Boot(std::ostream& err) {
   return true;
 }
 
+void Game::SetAudioOutput(std::unique_ptr<AudioOutput> output) {
+  world_->audio().SetOutput(output.get());
+  audioOutput_ = std::move(output);
+}
+
+void Game::UseRecordingAudio(const std::string& why, LogLevel level) {
+  auto out = std::make_unique<RecordingAudioOutput>();
+  std::string where;
+  if (!options_.audioLogFile.empty()) {
+    if (out->OpenFile(options_.audioLogFile))
+      where = " to " + options_.audioLogFile.string();
+    else
+      Log::Error("audio: cannot write " + options_.audioLogFile.string());
+  }
+  Log::Write(level, "audio: " + why + "; recording what plays" + where);
+  SetAudioOutput(std::move(out));
+}
+
 void Game::Step(float dt) {
   world_->Step(dt);
+  world_->audio().SyncOutput();
   // Write-through, batched to once per frame.
   if (filePrefs_ && filePrefs_->Dirty()) filePrefs_->Save();
 }

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "frontend/options.h"
+#include "platform/log/log.h"
 #include "platform/engine/world.h"
 #include "scenes/game_setup.h"
 
 namespace gobble {
 
+class AudioOutput;
 class FilePrefsStore;
 class PrefsStore;
 
@@ -30,6 +32,14 @@ class Game {
   void NotifyFocus(bool focused);
   void NotifyQuit();
 
+  // Where the world's sound goes (the window's mixer or a recording); the game keeps it and
+  // lets it catch up after every frame.
+  void SetAudioOutput(std::unique_ptr<AudioOutput> output);
+  AudioOutput* audioOutput() const { return audioOutput_.get(); }
+  // Headless, or where no audio device opens: what plays is recorded (and written to the
+  // options' audio log when set), and the log says so once, at `level`.
+  void UseRecordingAudio(const std::string& why, LogLevel level);
+
   World& world() { return *world_; }
   const GameSetup& setup() const { return setup_; }
   GameSetup& setup() { return setup_; }
@@ -43,6 +53,7 @@ class Game {
   GameOptions options_;
   std::unique_ptr<World> world_;
   std::unique_ptr<FilePrefsStore> filePrefs_;
+  std::unique_ptr<AudioOutput> audioOutput_;
   GameSetup setup_;
 };
 

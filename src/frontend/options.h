@@ -22,6 +22,7 @@ struct GameOptions {
   int screenshotFrames = 0;
   int frameCap = 60;
   bool debugUi = false;
+  std::filesystem::path audioLogFile;  // what the recording output heard, one line per event
 };
 
 // Default data folder: $XDG_DATA_HOME/gobble, else ~/.local/share/gobble.

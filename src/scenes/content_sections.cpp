@@ -1,5 +1,6 @@
 #include "scenes/content_sections.h"
 
+#include "scenes/audio_part.h"
 #include "scenes/end_part.h"
 #include "scenes/game_content.h"
 #include "scenes/player_part.h"
@@ -16,6 +17,7 @@ const std::vector<ContentSection>& ContentSections() {
       ScreensContentSection(),
       TrackContentSection(),
       HeadsContentSection(), MinigamesContentSection(), ThemesContentSection(),
+      AudioContentSection(),
   };
   return sections;
 }

@@ -1,3 +1,4 @@
+#include "scenes/audio_part.h"
 #include "scenes/end_part.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/player_part.h"
@@ -16,6 +17,7 @@ const std::vector<GameScenePart>& GameSceneParts() {
       BuildScreensPart,
       BuildTrackPart,
       BuildEndPart,
+      BuildAudioPart,
   };
   return parts;
 }

@@ -3,6 +3,7 @@
 #include "frontend/autopilot.h"
 #include "frontend/desktop/desktop_window.h"
 #include "frontend/game.h"
+#include "platform/audio/sdl/sdl_mixer_output.h"
 
 namespace gobble {
 
@@ -20,6 +21,11 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
     return 1;
   }
   if (!window.warning().empty()) err << "gobble: " << window.warning() << "\n";
+  std::string audioError;
+  if (auto mixer = SdlMixerOutput::Open(audioError))
+    game.SetAudioOutput(std::move(mixer));
+  else
+    game.UseRecordingAudio("no audio device (" + audioError + ")", LogLevel::Warning);
   Autopilot autopilot;
   World& world = game.world();
   while (window.PumpEvents(world)) {
@@ -32,6 +38,7 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
     game.Save();
   else
     game.NotifyQuit();
+  game.SetAudioOutput(nullptr);  // the device closes before the window
   window.Close();
   return 0;
 }
@@ -39,6 +46,7 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
 int RunScreenshot(const GameOptions& options, std::ostream& err) {
   Game game(options);
   if (!game.Boot(err)) return 2;
+  game.UseRecordingAudio("offscreen screenshot", LogLevel::Info);
   Autopilot autopilot;
   std::string error;
   bool ok = RenderOffscreenScreenshot(game.world(), options.screenshotFile, options.screenshotFrames, error, [&](World& w) {

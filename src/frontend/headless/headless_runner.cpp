@@ -40,6 +40,7 @@ int RunHeadless(const GameOptions& options, std::ostream& out, std::ostream& err
 
   Game game(options);
   if (!game.Boot(err)) return 2;
+  game.UseRecordingAudio("headless run", LogLevel::Info);
   LevelCycleTracker tracker(game, out);
   Autopilot autopilot;
   const bool autopilotOn = !replay;  // headless: nobody else can play

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/audio_output.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/math/mathf.h"
@@ -23,6 +24,10 @@ void AudioSystem::SetPaused(bool paused) {
   else
     _pausedTotal += now - _pausedSince;
   _paused = paused;
+}
+
+void AudioSystem::SyncOutput() const {
+  if (_output) _output->Sync(*this);
 }
 
 void AudioSystem::SetListenerVolume(float v) { _listenerVolume = Clamp01(v); }
@@ -47,6 +52,7 @@ void AudioSystem::Unregister(AudioSource* source) { std::erase(_sources, source)
 void AudioSystem::Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot) {
   AudioPlayRecord r;
   r.frame = _world.time().frameCount;
+  r.time = clock();
   r.clip = clip.name;
   r.clipRef = const_cast<AudioClip*>(&clip);
   r.source = source.gameObject().name;
@@ -57,6 +63,7 @@ void AudioSystem::Record(const AudioSource& source, const AudioClip& clip, float
   r.loop = !oneShot && source.loop;
   r.muted = source.mute;
   r.whileAudioPaused = _paused;
+  if (_output) _output->OnPlay(r);
   _plays.push_back(std::move(r));
   while (_plays.size() > _recordLimit) _plays.pop_front();
 }

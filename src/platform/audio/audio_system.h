@@ -1,7 +1,7 @@
 #pragma once
 // Audio bookkeeping for tests and the front end: every playback is recorded (clip, volume,
 // source, frame), all audio can be paused and resumed at once, and the listener has a volume.
-// The front end mixes what ActiveVoices() reports.
+// An output (audio_output.h), when set, hears of every play as it starts.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -14,9 +14,11 @@
 namespace gobble {
 
 class World;
+class AudioOutput;
 
 struct AudioPlayRecord {
   int64_t frame = 0;
+  double time = 0;             // audio clock, seconds
   std::string clip;            // clip name
   Ref<AudioClip> clipRef;
   std::string source;          // name of the source's object
@@ -63,6 +65,14 @@ class AudioSystem {
   // Everything sounding now, sources in creation order, main clip before one-shots.
   std::vector<ActiveVoice> ActiveVoices() const;
 
+  // Not owned; none: plays are only recorded here.
+  void SetOutput(AudioOutput* output) { _output = output; }
+  AudioOutput* output() const { return _output; }
+  // Lets the output catch up with this frame's mutes, pauses and stops.
+  void SyncOutput() const;
+  // Every source, in creation order.
+  const std::vector<AudioSource*>& sources() const { return _sources; }
+
   // Used by AudioSource.
   void Register(AudioSource* source);
   void Unregister(AudioSource* source);
@@ -77,6 +87,7 @@ class AudioSystem {
   std::deque<AudioPlayRecord> _plays;
   size_t _recordLimit = kDefaultRecordLimit;
   std::vector<AudioSource*> _sources;
+  AudioOutput* _output = nullptr;
 };
 
 }  // namespace gobble

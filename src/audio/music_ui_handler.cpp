@@ -1,0 +1,31 @@
+#include "audio/music_ui_handler.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+
+namespace gobble {
+
+void MusicUiHandler::Awake() {
+  _toggleable = Cast<IToggleable>(_musicManager);
+  Show();
+}
+
+void MusicUiHandler::RemapReferences(const CloneMap& map) {
+  _soundOn = map.Map(_soundOn);
+  _soundOff = map.Map(_soundOff);
+}
+
+void MusicUiHandler::Toggle(bool isOn) {
+  if (!_toggleable) return;
+  _toggleable->SetIsOn(isOn);
+  Show();
+}
+
+void MusicUiHandler::Show() {
+  if (!_toggleable) return;
+  bool on = _toggleable->IsOn();
+  if (_soundOn) _soundOn->SetActive(on);
+  if (_soundOff) _soundOff->SetActive(!on);
+}
+
+}  // namespace gobble
