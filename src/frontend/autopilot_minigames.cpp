@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
@@ -20,6 +21,8 @@ constexpr float kDragSpeed = 40;  // pixels per frame: a quick, not a frantic, f
 struct State {
   Reaction seen;
   bool catchStarted = false;
+  Ref<GameObject> spoon;  // the spoon the finger carries
+  double heldSince = 0;
 };
 
 void Visit(GameObject& go, const std::function<void(GameObject&)>& f) {
@@ -82,12 +85,57 @@ bool CatchFood(World& world, AutopilotHand& hand, State& s) {
   return true;
 }
 
+// A spoon with a dish that has popped in, in table order.
+GameObject* NextSpoon(World& world, AutopilotHand& hand) {
+  for (int i = 1; i <= 8; ++i) {
+    GameObject* spoon = hand.Find(world, std::string(end_names::kSpoon) + " " + std::to_string(i));
+    if (!spoon || spoon->transform().localScale().x < 0.99f) continue;
+    if (spoon->GetComponentInChildren<Pickup>()) return spoon;
+  }
+  return nullptr;
+}
+
+bool Mukbang(World& world, AutopilotHand& hand, State& s) {
+  if (!hand.Find(world, end_names::kMukbangTable)) return false;
+  Camera* cam = world.render().MainCamera();
+  GameObject* mouth = hand.Find(world, end_names::kMouth);
+  if (!cam || !mouth) return false;
+  if (hand.state() == AutopilotHand::State::Tapping) return true;
+  Vec2 size = world.input().screenSize();
+  double now = world.time().unscaledTime;
+  if (hand.state() == AutopilotHand::State::Holding) {
+    GameObject* spoon = s.spoon.Get();
+    if (!spoon || now - s.heldSince > 3) {
+      hand.Release(world);
+      return true;
+    }
+    // The spoon rides above the finger: aim the finger under the mouth.
+    Vec3 lips = cam->WorldToScreenPoint(mouth->transform().position());
+    Vec3 at = cam->WorldToScreenPoint(spoon->transform().position());
+    hand.DragTowards(world, {lips.x, lips.y - size.y / 10}, kDragSpeed);
+    // Let go once the spoon sits at the lips.
+    GameObject* feed = hand.Find(world, end_names::kFeedPoint);
+    Vec3 to = feed ? cam->WorldToScreenPoint(feed->transform().position()) : lips;
+    if (Vec2{at.x - to.x, at.y - to.y}.Length() < size.y * 0.02f) hand.Release(world);
+    return true;
+  }
+  GameObject* spoon = NextSpoon(world, hand);
+  if (!spoon) return false;
+  if (!s.seen.Ready(world, kReaction)) return true;
+  Vec3 p = cam->WorldToScreenPoint(spoon->transform().position());
+  hand.Hold(world, {std::round(p.x), std::round(p.y)});
+  s.spoon = Ref<GameObject>(spoon);
+  s.heldSince = now;
+  s.seen.Reset();
+  return true;
+}
+
 }  // namespace
 
 AutopilotSkill MinigamesSkill() {
   auto state = std::make_shared<State>();
   return [state](World& world, AutopilotHand& hand) {
-    if (CatchFood(world, hand, *state)) return true;
+    if (CatchFood(world, hand, *state) || Mukbang(world, hand, *state)) return true;
     state->seen.Reset();
     return false;
   };

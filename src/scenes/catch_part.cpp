@@ -76,8 +76,8 @@ void RegisterCatchTemplate(World& world, GameSetup& setup, const HeadsTuning& he
     // The pipe, high above the head, reaching out of the top of the screen.
     GameObject* pipe = w.CreateGameObject("Pipe", &root->transform());
     pipe->transform().SetLocalPosition({0, 8.2f, mouthAt.z});
-    Visual(w, pipe->transform(), "Pipe Body", PrimitiveShape::Cylinder, {0, 2.5f, 0}, {0.9f, 5.0f, 0.9f}, pipeMetal);
-    GameObject* bulge = Visual(w, pipe->transform(), "Pipe Nozzle", PrimitiveShape::Cylinder, {0, -0.2f, 0}, {1.2f, 0.5f, 1.2f}, pipeRim);
+    Visual(w, pipe->transform(), "Pipe Body", PrimitiveShape::Cylinder, {0, 2.5f, 0}, {0.9f, 2.5f, 0.9f}, pipeMetal);  // a unit cylinder is 2 tall
+    GameObject* bulge = Visual(w, pipe->transform(), "Pipe Nozzle", PrimitiveShape::Cylinder, {0, -0.15f, 0}, {1.2f, 0.25f, 1.2f}, pipeRim);
     auto* rend = pipe->AddComponent<SkinnedMeshRenderer>(std::vector<std::string>{"Squeeze"});
     rend->SetSharedMaterial(pipeMetal);
     rend->SetEnabled(false);  // the shape lives here; the primitives above are what the window draws
@@ -89,9 +89,9 @@ void RegisterCatchTemplate(World& world, GameSetup& setup, const HeadsTuning& he
     anim->_bulgeRest = bulge->transform().localScale();
 
     GameObject* camPos = w.CreateGameObject("Cam Pos", &root->transform());
-    Vec3 camAt{0, 5.6f, -1.0f};
+    Vec3 camAt{0, 5.0f, -3.5f};
     camPos->transform().SetLocalPosition(camAt);
-    camPos->transform().SetLocalRotation(Quat::LookRotation(Vec3{0, 4.6f, mouthAt.z} - camAt));
+    camPos->transform().SetLocalRotation(Quat::LookRotation(Vec3{0, 4.8f, mouthAt.z} - camAt));
 
     // The head follows the finger sideways once it has tilted mouth up.
     GameObject* face = head.face;

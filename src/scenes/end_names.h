@@ -7,6 +7,10 @@ namespace gobble {
 // drawn above the hunger screen.
 inline constexpr int kEndingLayer = 9;
 inline constexpr int kEndPlayerLayer = 10;
+// What the mukbang's finger and spoon are cast against, and the burger stack's walls.
+inline constexpr int kSpoonLayer = 12;
+inline constexpr int kMouthLayer = 13;
+inline constexpr int kGridWallLayer = 14;
 
 // Names the autopilot and the tests look for.
 namespace end_names {
@@ -31,6 +35,11 @@ inline constexpr const char* kCoinLayer = "Coin Layer";
 inline constexpr const char* kMinigameHud = "Minigame HUD";
 inline constexpr const char* kCatchHint = "Catch Hint";
 inline constexpr const char* kPipe = "Pipe";
+inline constexpr const char* kMukbangTable = "Mukbang Table";
+inline constexpr const char* kSpoon = "Spoon";
+inline constexpr const char* kFeedPoint = "Feed Point";
+inline constexpr const char* kMukbangDoneButton = "Mukbang Done Button";
+inline constexpr const char* kMukbangTutorial = "Mukbang Tutorial";
 }  // namespace end_names
 
 }  // namespace gobble

@@ -149,8 +149,8 @@ namespace {
 
 // The head's state machine: reactions by trigger from any state, rest after a bite or a chew.
 AnimatorController* HeadController(World& world) {
-  if (auto* c = dynamic_cast<AnimatorController*>(world.FindAsset("Head Controller"))) return c;
-  auto* c = world.CreateAsset<AnimatorController>("Head Controller");
+  if (auto* c = dynamic_cast<AnimatorController*>(world.FindAsset(kHeadControllerName))) return c;
+  auto* c = world.CreateAsset<AnimatorController>(kHeadControllerName);
   int bite = c->AddTrigger(HeadAnim::kBite);
   int chew = c->AddTrigger(HeadAnim::kChew);
   int smile = c->AddTrigger(HeadAnim::kSmile);

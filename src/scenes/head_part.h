@@ -21,6 +21,8 @@ struct GameSetup;
 
 inline constexpr const char* kHeadsFile = "heads.json";
 inline constexpr const char* kBurstFxPrefix = "VFx/Burst/";
+// The eating heads' animation controller (an asset of the world).
+inline constexpr const char* kHeadControllerName = "Head Controller";
 
 struct FaceSpec {
   std::string name;

@@ -58,7 +58,7 @@ const MinigameSpec* MinigamesTuning::Find(const std::string& id) const {
 
 MinigamesTuning ReadMinigamesTuning(const ContentReader& root) {
   MinigamesTuning t;
-  root.OnlyKeys({"comment", "selection", "minigames", "cannon", "panel", "catch"});
+  root.OnlyKeys({"comment", "selection", "minigames", "cannon", "panel", "catch", "mukbang"});
 
   ContentReader s = root.Object("selection");
   s.OnlyKeys({"firstShowOnLevel", "comment_firstShowOnLevel"});
@@ -117,6 +117,7 @@ MinigamesTuning ReadMinigamesTuning(const ContentReader& root) {
   t.spinCircles = p.Int("spinCircles", t.spinCircles, 0, 20);
   t.phase2PopDuration = p.Float("phase2PopDuration", t.phase2PopDuration, 0.01f, 10);
   if (root.Has("catch")) t.catchFood = ReadCatchTuning(root.Object("catch"));
+  if (root.Has("mukbang")) t.mukbang = ReadMukbangTuning(root.Object("mukbang"));
   return t;
 }
 
@@ -395,6 +396,8 @@ void RegisterMinigameTemplates(World& world, GameSetup& setup, const HeadsTuning
   RegisterCannonTemplate(world, setup, heads, minigames);
   if (const MinigameSpec* spec = minigames.Find("catch"); spec && !spec->templateName.empty())
     RegisterCatchTemplate(world, setup, heads, spec->templateName, minigames.catchFood);
+  if (const MinigameSpec* spec = minigames.Find("mukbang"); spec && !spec->templateName.empty() && !minigames.mukbang.goodFoods.empty())
+    RegisterMukbangTemplate(world, setup, heads, spec->templateName, minigames.mukbang);
 }
 
 std::vector<MinigameData*> CreateMinigameCards(World& w, const MinigamesTuning& t) {

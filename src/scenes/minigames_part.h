@@ -9,6 +9,7 @@
 #include "platform/math/vec.h"
 #include "scenes/catch_part.h"
 #include "scenes/content_reader.h"
+#include "scenes/mukbang_part.h"
 #include "scenes/content_sections.h"
 
 namespace gobble {
@@ -59,6 +60,7 @@ struct MinigamesTuning {
   int spinCircles = 2;
   float phase2PopDuration = 0.25f;
   CatchTuning catchFood;
+  MukbangTuning mukbang;
 
   const MinigameSpec* Find(const std::string& id) const;
 };
