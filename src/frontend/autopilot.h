@@ -83,6 +83,7 @@ class Autopilot {
   Autopilot();
   // Queues this frame's pointer events (call before World::Step).
   void BeforeFrame(World& world);
+  const AutopilotHand& hand() const { return hand_; }
 
  private:
   AutopilotHand hand_;

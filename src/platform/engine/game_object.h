@@ -65,6 +65,14 @@ class GameObject : public Object {
     lookupCache_.emplace_back(key, found);
     return found;
   }
+  // Calls f(T&) for each live component of type T, in order, without building a list. f must
+  // not add or remove components of this object (use GetComponents for that).
+  template <class T, class F>
+  void ForEachComponent(F&& f) const {
+    for (auto& c : components_)
+      if (c && !c->destroyRequested_)
+        if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+  }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;

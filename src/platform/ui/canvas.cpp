@@ -92,11 +92,11 @@ template <class F>
 void ForEachGroup(const GameObject& go, F&& f) {
   for (const Transform* t = &go.transform(); t; t = t->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
-      f(*g);
-      if (g->ignoreParentGroups) stop = true;
-    }
+    t->gameObject().ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+      if (!g.enabled()) return;
+      f(g);
+      if (g.ignoreParentGroups) stop = true;
+    });
     if (stop) return;
   }
 }

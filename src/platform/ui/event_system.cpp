@@ -23,9 +23,11 @@ bool IsLiveHandler(I* h) {
 // The object itself or its nearest ancestor with an enabled handler of I.
 template <class I>
 GameObject* GetEventHandler(GameObject* go) {
-  for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent())
-    for (I* h : t->gameObject().GetComponents<I>())
-      if (IsLiveHandler(h)) return &t->gameObject();
+  for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
+    bool live = false;
+    t->gameObject().ForEachComponent<I>([&](I& h) { live = live || IsLiveHandler(&h); });
+    if (live) return &t->gameObject();
+  }
   return nullptr;
 }
 
@@ -39,9 +41,9 @@ void Execute(GameObject* go, const char* hook, F&& call) {
 }
 
 bool HasEnabledRaycaster(const Canvas& c) {
-  for (GraphicRaycaster* r : c.gameObject().GetComponents<GraphicRaycaster>())
-    if (r->enabled()) return true;
-  return false;
+  bool on = false;
+  c.gameObject().ForEachComponent<GraphicRaycaster>([&](GraphicRaycaster& r) { on = on || r.enabled(); });
+  return on;
 }
 
 void ForgetPresses(std::map<int, PointerEventData>& pointers) {
@@ -110,7 +112,8 @@ void EventSystem::Process() {
   }
   if (!_enabled || !_module.enabled() || !pointerFrame) return;
   // Handlers may queue more input; only this frame's accepted events are dispatched.
-  const std::vector<RawPointerEvent> events = _world.input().AcceptedEvents();
+  std::vector<RawPointerEvent>& events = _eventScratch;
+  events.assign(_world.input().AcceptedEvents().begin(), _world.input().AcceptedEvents().end());
   for (const RawPointerEvent& e : events) {
     if (!_enabled || !_module.enabled()) return;  // a handler switched event handling off
     Dispatch(e);
@@ -134,43 +137,64 @@ void EventSystem::RefreshLayout() {
       GameObject& go = t->gameObject();
       if (RectTransform* rt = go.GetComponent<RectTransform>()) rt->Sync();
       if (go.activeInHierarchy())
-        for (HorizontalLayoutGroup* g : go.GetComponents<HorizontalLayoutGroup>())
-          if (g->enabled()) g->LayoutNow();
+        go.ForEachComponent<HorizontalLayoutGroup>([](HorizontalLayoutGroup& g) {
+          if (g.enabled()) g.LayoutNow();
+        });
       for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
     }
   }
 }
 
-std::vector<size_t> EventSystem::HierarchyKey(const GameObject& go) const {
-  std::vector<size_t> key;
+void EventSystem::AppendHierarchyKey(const GameObject& go, std::vector<size_t>& key) const {
+  const size_t from = key.size();
   const Transform* t = &go.transform();
   for (; t->parent(); t = t->parent()) key.push_back(t->GetSiblingIndex());
-  auto roots = _world.Roots();
-  auto it = std::find(roots.begin(), roots.end(), &t->gameObject());
-  key.push_back(static_cast<size_t>(it - roots.begin()));
-  std::reverse(key.begin(), key.end());
-  return key;
+  // The root's place among the world's roots: the persistent scene's first, then the active one's.
+  const GameObject* root = &t->gameObject();
+  const auto& persistent = _world.scenes().persistentScene().roots();
+  size_t index = 0;
+  bool found = false;
+  for (GameObject* r : persistent) {
+    if (r == root) {
+      found = true;
+      break;
+    }
+    ++index;
+  }
+  if (!found)
+    if (Scene* active = _world.scenes().activeScene())
+      for (GameObject* r : active->roots()) {
+        if (r == root) break;
+        ++index;
+      }
+  key.push_back(index);
+  std::reverse(key.begin() + static_cast<std::ptrdiff_t>(from), key.end());
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) const {
-  struct Hit {
-    RaycastResult result;
-    std::vector<size_t> canvasKey;
-  };
-  std::vector<Hit> hits;
+  std::vector<RaycastResult> out;
+  RaycastAll(screenPoint, out);
+  return out;
+}
+
+void EventSystem::RaycastAll(Vec2 screenPoint, std::vector<RaycastResult>& out) const {
+  // Scratch lists are members: a finger is down on most frames of a run.
+  std::vector<RaycastHitScratch>& hits = _hitScratch;
+  std::vector<size_t>& keys = _keyScratch;
+  hits.clear();
+  keys.clear();
   for (Canvas* sorting : _canvases) {
     if (!sorting->isActiveAndEnabled() || sorting->sortingCanvas() != sorting) continue;
     if (!sorting->isScreenSpace() && !sorting->rootCanvas()->worldCamera.Get()) continue;
-    std::vector<size_t> key = HierarchyKey(sorting->gameObject());
+    const size_t keyFrom = keys.size();
+    AppendHierarchyKey(sorting->gameObject(), keys);
+    const size_t keyTo = keys.size();
     int depth = 0;
     // Depth first in hierarchy order; each graphic belongs to its nearest canvas.
-    struct Item {
-      Transform* t;
-      Canvas* owner;
-    };
-    std::vector<Item> stack{{&sorting->transform(), sorting}};
+    std::vector<RaycastWalkItem>& stack = _walkScratch;
+    stack.assign(1, {&sorting->transform(), sorting});
     while (!stack.empty()) {
-      Item item = stack.back();
+      RaycastWalkItem item = stack.back();
       stack.pop_back();
       GameObject& go = item.t->gameObject();
       if (!go.activeInHierarchy()) continue;
@@ -179,36 +203,40 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) const {
         if (c->overrideSorting) continue;  // sorted on its own
         owner = c;
       }
-      for (Graphic* g : go.GetComponents<Graphic>()) {
+      go.ForEachComponent<Graphic>([&](Graphic& g) {
         ++depth;
-        if (!g->isActiveAndEnabled() || !g->raycastTarget) continue;
-        if (!owner->isActiveAndEnabled() || !HasEnabledRaycaster(*owner)) continue;
-        if (!GroupsBlockRaycasts(go) || !g->ContainsScreenPoint(screenPoint)) continue;
+        if (!g.isActiveAndEnabled() || !g.raycastTarget) return;
+        if (!owner->isActiveAndEnabled() || !HasEnabledRaycaster(*owner)) return;
+        if (!GroupsBlockRaycasts(go) || !g.ContainsScreenPoint(screenPoint)) return;
         RaycastResult r;
         r.gameObject = &go;
-        r.graphic = g;
+        r.graphic = &g;
         r.canvas = owner;
         r.screenPosition = screenPoint;
         r.sortingOrder = sorting->sortingOrder;
         r.depth = depth;
-        hits.push_back({r, key});
-      }
+        hits.push_back({r, keyFrom, keyTo});
+      });
       for (auto it = item.t->children().rbegin(); it != item.t->children().rend(); ++it) stack.push_back({*it, owner});
     }
   }
-  std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+  auto above = [&keys](const RaycastHitScratch& a, const RaycastHitScratch& b) {
     if (a.result.sortingOrder != b.result.sortingOrder) return a.result.sortingOrder > b.result.sortingOrder;
-    if (a.canvasKey != b.canvasKey) return a.canvasKey > b.canvasKey;
+    auto ak = keys.begin() + static_cast<std::ptrdiff_t>(a.keyFrom), ae = keys.begin() + static_cast<std::ptrdiff_t>(a.keyTo);
+    auto bk = keys.begin() + static_cast<std::ptrdiff_t>(b.keyFrom), be = keys.begin() + static_cast<std::ptrdiff_t>(b.keyTo);
+    if (!std::equal(ak, ae, bk, be)) return std::lexicographical_compare(bk, be, ak, ae);
     return a.result.depth > b.result.depth;
-  });
-  std::vector<RaycastResult> out;
-  out.reserve(hits.size());
-  for (Hit& h : hits) out.push_back(std::move(h.result));
-  return out;
+  };
+  // Stable insertion sort: a point has few graphics under it, and stable_sort would take a
+  // buffer from the heap.
+  for (size_t i = 1; i < hits.size(); ++i)
+    for (size_t j = i; j > 0 && above(hits[j], hits[j - 1]); --j) std::swap(hits[j], hits[j - 1]);
+  out.clear();
+  for (RaycastHitScratch& h : hits) out.push_back(h.result);
 }
 
 void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const {
-  results = RaycastAll(eventData.position);
+  RaycastAll(eventData.position, results);
 }
 
 void EventSystem::Dispatch(const RawPointerEvent& e) {
@@ -222,7 +250,8 @@ void EventSystem::Dispatch(const RawPointerEvent& e) {
   data.button = InputButton::Left;
   data.used = false;
 
-  std::vector<RaycastResult> hits = RaycastAll(e.pixel);
+  std::vector<RaycastResult>& hits = _dispatchHits;
+  RaycastAll(e.pixel, hits);
   data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
   GameObject* over = data.pointerCurrentRaycast.gameObject.Get();
   data.pointerEnter = over;

@@ -77,6 +77,8 @@ class EventSystem {
 
   // Graphics under a screen pixel, topmost first.
   std::vector<RaycastResult> RaycastAll(Vec2 screenPoint) const;
+  // The same into a caller's list, which keeps its capacity from call to call.
+  void RaycastAll(Vec2 screenPoint, std::vector<RaycastResult>& results) const;
   void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
   bool IsPointerOverGameObject(int pointerId = kMousePointerId) const { return _module.IsPointerOverGameObject(pointerId); }
 
@@ -92,7 +94,17 @@ class EventSystem {
 
  private:
   void Dispatch(const RawPointerEvent& e);
-  std::vector<size_t> HierarchyKey(const GameObject& go) const;
+  // Appends the object's place in the hierarchy (root index, then sibling indices down to it).
+  void AppendHierarchyKey(const GameObject& go, std::vector<size_t>& key) const;
+
+  struct RaycastHitScratch {
+    RaycastResult result;
+    size_t keyFrom, keyTo;  // its canvas's hierarchy key in _keyScratch
+  };
+  struct RaycastWalkItem {
+    Transform* t;
+    Canvas* owner;
+  };
 
   World& _world;
   bool _enabled = true;
@@ -102,6 +114,11 @@ class EventSystem {
   std::vector<HorizontalLayoutGroup*> _groupScratch;
   std::vector<Canvas*> _refreshRoots;
   std::vector<Transform*> _refreshStack;
+  std::vector<RawPointerEvent> _eventScratch;
+  std::vector<RaycastResult> _dispatchHits;
+  mutable std::vector<RaycastHitScratch> _hitScratch;
+  mutable std::vector<size_t> _keyScratch;
+  mutable std::vector<RaycastWalkItem> _walkScratch;
 };
 
 }  // namespace gobble
