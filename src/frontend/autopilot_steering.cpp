@@ -13,6 +13,7 @@
 #include "platform/render/material.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderers.h"
+#include "scenes/end_names.h"
 #include "scenes/game_setup.h"
 
 namespace gobble {
@@ -97,7 +98,8 @@ class TypeRules {
 
 void Look(const GameObject& go, const std::vector<Rule>& rules, TypeRules& types, float nearZ, float farZ,
           std::vector<Sighting>& out) {
-  if (!go.activeSelf() || go.name == kTrack) return;
+  // The end platform rides at the end of the level; it is the stage, not the track.
+  if (!go.activeSelf() || go.name == kTrack || go.name == end_names::kEndPlatform) return;
   const uint64_t byType = rules.size() <= 64 ? types.Of(go) : 0;
   for (size_t i = 0; i < rules.size(); ++i) {
     const Rule& rule = rules[i];
@@ -193,7 +195,9 @@ const std::vector<SteeringRule>& DefaultSteeringRules() {
       {M::Name, "Gate +", I::Want, 2, 0.5f},
       {M::Name, "Gate -", I::Avoid, 2, 0.5f},
       {M::Name, "Gate /", I::Avoid, 3, 0.5f},
-      // What a player runs for.
+      // What a player runs for: the extras that pay, and food.
+      {M::Component, "RocketManager", I::Want, 4, 0.7f},
+      {M::Component, "Purifier", I::Want, 3, 1.2f},
       {M::Component, "Pickup", I::Want, 1, 0.3f},
   };
   return rules;

@@ -7,7 +7,15 @@
 #include "head/hunger.h"
 #include "level/level_spawner.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/engine/world.h"
+#include "rocket/rocket_manager.h"
 #include "stack/inventory.h"
+#include "track/level_rewardeds.h"
+#include "track/poison_vial.h"
+#include "track/purifier.h"
+#include "track/rewarded_power_up.h"
+#include "track/rewarded_ramp.h"
+#include "track/special_ramps.h"
 
 namespace gobble {
 
@@ -24,6 +32,12 @@ LevelCycleTracker::LevelCycleTracker(Game& game, std::ostream& out) : game_(game
   auto onGiveUp = SignalListener<PlayerDieSignal>::From([this](PlayerDieSignal) { outcome_ = "lost"; });
   auto onRestart = SignalListener<LevelRestartSignal>::From([this](LevelRestartSignal) { outcome_ = "restarted"; });
   auto onHome = SignalListener<LevelImmediateNextSignal>::From([this](LevelImmediateNextSignal) { outcome_ = "home"; });
+  auto onRocketEnd = SignalListener<RocketEndSignal>::From([this](RocketEndSignal) { took_ |= extra_ == "rocket"; });
+  auto onPoison = SignalListener<PoisonVialSignal>::From([this](PoisonVialSignal) { took_ |= extra_ == "poison"; });
+  auto onPurifier = SignalListener<PurifierSignal>::From([this](PurifierSignal s) {
+    if (!s.EventContainer || extra_ != "purifier") return;
+    s.EventContainer->Subscribe(PurificationState::Start, [this] { took_ = true; });
+  });
   auto onRefresh = SignalListener<LevelRefreshSignal>::From([this](LevelRefreshSignal) {
     if (inCycle_) EndCycle(outcome_.empty() ? "restarted" : outcome_);
     BeginCycle();
@@ -33,13 +47,19 @@ LevelCycleTracker::LevelCycleTracker(Game& game, std::ostream& out) : game_(game
   bus->Subscribe(onGiveUp);
   bus->Subscribe(onRestart);
   bus->Subscribe(onHome);
+  bus->Subscribe(onRocketEnd);
+  bus->Subscribe(onPoison);
+  bus->Subscribe(onPurifier);
   bus->Subscribe(onRefresh);
-  unsubscribe_ = [bus, onFinish, onWin, onGiveUp, onRestart, onHome, onRefresh] {
+  unsubscribe_ = [bus, onFinish, onWin, onGiveUp, onRestart, onHome, onRocketEnd, onPoison, onPurifier, onRefresh] {
     bus->Unsubscribe(onFinish);
     bus->Unsubscribe(onWin);
     bus->Unsubscribe(onGiveUp);
     bus->Unsubscribe(onRestart);
     bus->Unsubscribe(onHome);
+    bus->Unsubscribe(onRocketEnd);
+    bus->Unsubscribe(onPoison);
+    bus->Unsubscribe(onPurifier);
     bus->Unsubscribe(onRefresh);
   };
 }
@@ -52,6 +72,9 @@ void LevelCycleTracker::BeginCycle() {
   inCycle_ = true;
   outcome_.clear();
   stack_.assign(1, '-');  // not = "-": GCC 12 warns falsely (-Wrestrict) on that at -O2
+  extra_.clear();
+  rampRef_.Reset(nullptr);
+  took_ = false;
   startFrame_ = game_.world().time().frameCount;
   levelShown_ = game_.setup().assets.levelNumber->Value() + 1;
 }
@@ -59,9 +82,36 @@ void LevelCycleTracker::BeginCycle() {
 void LevelCycleTracker::AfterFrame() {
   // The first level is built with the game scene, not by a refresh.
   if (!inCycle_ && !runOver_ && game_.world().FindObjectOfType<LevelSpawner>()) BeginCycle();
+  if (inCycle_ && extra_.empty()) LookAtExtra();
   if (inCycle_ && game_.world().time().frameCount - startFrame_ > kStuckFrames) {
     EndCycle("stuck");
     runOver_ = true;
+  }
+}
+
+void LevelCycleTracker::LookAtExtra() {
+  auto* spawner = game_.world().FindObjectOfType<LevelSpawner>();
+  Transform* level = spawner ? spawner->LevelRoot() : nullptr;
+  if (!level) return;  // looked at again next frame
+  extra_ = "none";
+  auto* rewardeds = level->gameObject().GetComponent<LevelRewardeds>();
+  Object* picked = rewardeds ? rewardeds->Picked() : nullptr;
+  GameObject* spawned = nullptr;
+  if (auto* p = dynamic_cast<RewardedPowerUp*>(picked)) spawned = p->spawned();
+  if (auto* r = dynamic_cast<RewardedRamp*>(picked)) spawned = r->spawned();
+  if (!spawned) return;
+  if (spawned->GetComponentInChildren<RocketManager>(true))
+    extra_ = "rocket";
+  else if (spawned->GetComponentInChildren<PoisonVial>(true))
+    extra_ = "poison";
+  else if (spawned->GetComponentInChildren<Purifier>(true))
+    extra_ = "purifier";
+  else if (auto* ramp = spawned->GetComponentInChildren<UpDownRamp>(true)) {
+    extra_ = "ramp";
+    rampRef_.Reset(ramp);
+  } else if (auto* curve = spawned->GetComponentInChildren<Curve>(true)) {
+    extra_ = "ramp";
+    rampRef_.Reset(curve);
   }
 }
 
@@ -79,7 +129,13 @@ void LevelCycleTracker::EndCycle(const std::string& result) {
   std::snprintf(hunger, sizeof hunger, "%.2f", static_cast<double>(game_.prefs().GetFloat(Hunger::PREFS_KEY, 0.0f)));
   out_ << "level=" << levelShown_ << " template=" << templateName << " result=" << result << " frames=" << frames
        << " stack=" << (result == "won" ? stack_ : std::string("-")) << " coins=" << a.coins->Value() << " hunger=" << hunger
-       << " face=" << a.headIndex->Value() << "\n";
+       << " face=" << a.headIndex->Value();
+  // A ramp was taken when its rewarded route opened.
+  if (Object* ramp = rampRef_.Get()) {
+    if (auto* r = dynamic_cast<UpDownRamp*>(ramp)) took_ |= r->_rewardedWatched;
+    if (auto* r = dynamic_cast<Curve*>(ramp)) took_ |= r->IsRewarded();
+  }
+  out_ << " extra=" << (extra_.empty() ? "none" : extra_) << " took=" << (took_ ? 1 : 0) << "\n";
   out_.flush();
 }
 

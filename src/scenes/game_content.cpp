@@ -4,6 +4,7 @@
 
 #include "platform/prefs/prefs_store.h"
 #include "scenes/content_sections.h"
+#include "scenes/rocket_part.h"
 #include "scenes/track_kinds.h"
 
 namespace gobble {
@@ -96,6 +97,7 @@ GameContent LoadGameContent(const fs::path& dir, const TrackKindRegistry& kinds,
       content.sections[section.file] = std::move(*json);
     }
   }
+  CheckRewardedContent(content, kinds, problems);
   const auto& names = content.tuning.levels;
   for (size_t i = 0; i < names.size(); ++i)
     if (!content.levels.count(names[i]))

@@ -491,9 +491,8 @@ void BuildEndPlatform(World& w, const GameAssets& a, const MinigamesTuning& t, M
     for (int i = 0; i < 4; ++i)
       if (t.minigames[c].id == kMinigameIds[i]) byId[i] = cards[c];
 
-  // It stands at the player, who stays at the origin while the level comes to them.
-  // The stage where the level ends: what stands there during the run, and where the minigame
-  // is put up. It stands at the player, who stays at the origin while the level comes to them.
+  // The stage where the level ends, where the minigame is put up. Each level's Ender takes it to
+  // where that level comes to rest after its finish line.
   GameObject* platform = w.CreateGameObject(end_names::kEndPlatform);
   Material* wood = ColorMaterial(w, "Cannon Wood", {0.55f, 0.35f, 0.18f});
   Material* metal = ColorMaterial(w, "Cannon Metal", {0.25f, 0.27f, 0.32f});

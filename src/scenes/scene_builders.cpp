@@ -24,6 +24,7 @@
 #include "player/fixed_touch_field.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/game_setup.h"
+#include "scenes/rocket_part.h"
 #include "scenes/ui_builder.h"
 #include "screens/start_ui_handler.h"
 #include "track/triggers.h"
@@ -87,6 +88,7 @@ GameMaterials CreateGameMaterials(World& world) {
 }
 
 void RegisterLevelTemplates(World& world, GameSetup& setup) {
+  RegisterRewardedTemplates(world, setup);
   for (auto& [name, data] : setup.content.levels) {
     const LevelData* level = &data;
     GameSetup* s = &setup;
@@ -110,6 +112,7 @@ void RegisterLevelTemplates(World& world, GameSetup& setup) {
         obj->transform().SetLocalScale(o.scale);
         kind->build(ctx, *obj, o.params);
       }
+      FinishLevelTemplate(w, *s, *root, *level);
       return root;
     });
   }

@@ -2,6 +2,7 @@
 #include "scenes/end_part.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/player_part.h"
+#include "scenes/rocket_part.h"
 #include "scenes/screens_part.h"
 #include "scenes/stack_part.h"
 #include "scenes/track_part.h"
@@ -18,6 +19,7 @@ const std::vector<GameScenePart>& GameSceneParts() {
       BuildTrackPart,
       BuildEndPart,
       BuildAudioPart,
+      BuildRocketPart,
   };
   return parts;
 }

@@ -1,4 +1,5 @@
 #include "scenes/game_setup.h"
+#include "scenes/rocket_part.h"
 #include "scenes/stack_part.h"
 #include "scenes/track_part.h"
 
@@ -7,6 +8,7 @@ namespace gobble {
 void RegisterTrackKinds(TrackKindRegistry& kinds) {
   RegisterStackTrackKinds(kinds);
   RegisterTrackObjectKinds(kinds);
+  RegisterRewardedTrackKinds(kinds);
 }
 
 }  // namespace gobble

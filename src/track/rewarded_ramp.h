@@ -1,0 +1,29 @@
+#pragma once
+// Puts one special ramp, picked at random from "Rewarded/" templates, at its own place and
+// pushes the rest of the track on by the ramp's length.
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "track/reward_spawner.h"
+
+namespace gobble {
+
+class RewardedRamp : public Component, public IRewardSpawner {
+  GOBBLE_COMPONENT(RewardedRamp)
+ public:
+  static constexpr const char* kPathPrefix = "Rewarded/";
+
+  std::vector<std::string> _ramps;       // template names under "Rewarded/"
+  std::vector<GameObject*> _furtherObjs;  // the track after the ramp
+
+  void Spawn() override;
+  void RemapReferences(const CloneMap& map) override;
+
+  GameObject* spawned() const { return _spawned.Get(); }
+
+ private:
+  Ref<GameObject> _spawned;
+};
+
+}  // namespace gobble
