@@ -25,6 +25,7 @@ float MeterReward::LocalX() const {
 }
 
 void MeterReward::Activate() {
+  if (_claimed) return;
   gameObject().SetActive(true);
   transform().SetLocalScale(Vec3::Zero());
   world().tweens().Scale(transform(), 1.0f, _popUpDuration).SetEase(Ease::OutBack).SetTarget(this);
@@ -38,6 +39,7 @@ bool MeterReward::TryActivate(float fill) {
 
 bool MeterReward::TryClaim(float fill) {
   if (fill < _fill) return false;
+  _claimed = true;
   GameObject* go = &gameObject();
   world().tweens().Scale(transform(), 0.0f, _popDownDuration).SetTarget(this).OnComplete([ref = Ref<GameObject>(go)] {
     if (GameObject* g = ref.Get()) g->SetActive(false);

@@ -25,6 +25,9 @@ class MeterReward : public Component {
   void Activate();
   bool TryActivate(float fill);
   bool TryClaim(float fill);
+
+ private:
+  bool _claimed = false;  // a prize claimed before the line reached it stays gone
 };
 
 }  // namespace gobble

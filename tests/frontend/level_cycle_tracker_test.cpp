@@ -60,7 +60,9 @@ TEST(LevelCycleTracker, TheResultIsWhatTheLastOutcomeSignalSaid) {
   for (const Case& c : cases) {
     out.str("");
     c.before(bus);
-    bus.Fire(LevelRefreshSignal());
+    // Inside a frame, as the game refreshes: the old level (and its own refresh listeners)
+    // goes at the frame's end, not in the middle of the dispatch.
+    game.world().Post([&bus] { bus.Fire(LevelRefreshSignal()); });
     game.Step(1.0f / 60);
     tracker.AfterFrame();
     ++ended;

@@ -103,6 +103,42 @@ TEST(Content, EveryBrokenFileIsReportedWithFileAndPath) {
          WriteJson(d / "levels/Meadow.json", j);
        },
        "levels/Meadow.json: $.objects["},
+      // Meadow's objects[4] offers a power-up, objects[5] a ramp.
+      {"power-up spawner without spawn points",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         j["objects"][4]["params"]["spawnPoints"] = Json::array();
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "levels/Meadow.json: $.objects[4].params.spawnPoints: a power-up spawner needs at least one spawn point"},
+      {"unknown rewarded template",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         j["objects"][4]["params"]["powerUps"][0] = "Jetpack";
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "levels/Meadow.json: $.objects[4].params.powerUps[0]: no rewarded template \"Jetpack\" in rewarded.json"},
+      {"a ramp offered as a power-up",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         j["objects"][4]["params"]["powerUps"][0] = "HighDeck";
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "levels/Meadow.json: $.objects[4].params.powerUps[0]: \"HighDeck\" is a ramp, not a power-up"},
+      {"a ramp's further object that is not in the level",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         j["objects"][5]["params"]["further"][0] = "Finish Line";
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "levels/Meadow.json: $.objects[5].params.further[0]: no object named \"Finish Line\" in the level"},
+      {"rewarded template of an unknown kind",
+       [](auto& d) {
+         Json j = ReadJson(d / "rewarded.json");
+         j["templates"]["Rocket"]["kind"] = "jetpack";
+         WriteJson(d / "rewarded.json", j);
+       },
+       "rewarded.json: $.templates.Rocket.kind: unknown kind \"jetpack\""},
   };
   for (const BrokenCase& c : cases) {
     TempDir dir("content");
