@@ -25,6 +25,7 @@ using Rule = SteeringRule;
 constexpr const char* kLevelParent = "Level Parent";
 constexpr const char* kTrack = "Track";
 constexpr const char* kTrackSlab = "Track Slab";
+constexpr const char* kPlayerModel = "Player Model";
 constexpr float kDefaultPlayerHalfWidth = 0.4f;
 constexpr float kDefaultTrackHalfWidth = 3.0f;
 constexpr float kTooClose = 0.05f;  // metres of clearance that still feel like a hit
@@ -115,6 +116,20 @@ void Look(const GameObject& go, const std::vector<Rule>& rules, TypeRules& types
     return;  // one thing; its parts are not looked at separately
   }
   for (Transform* c : go.transform().children()) Look(c->gameObject(), rules, types, nearZ, farZ, out);
+}
+
+// The runner's own body, not the burger base it carries (which comes first among the player's
+// children once a rocket ride has put the model back): the named model, else the first drawn part.
+const MeshRenderer* PlayerBody(const GameObject& player) {
+  std::vector<const Transform*> open{&player.transform()};
+  while (!open.empty()) {
+    const Transform* t = open.back();
+    open.pop_back();
+    if (t->gameObject().name == kPlayerModel)
+      if (auto* r = t->gameObject().GetComponent<MeshRenderer>()) return r;
+    for (const Transform* c : t->children()) open.push_back(c);
+  }
+  return player.GetComponentInChildren<MeshRenderer>();
 }
 
 // The middle and half width of the track where the player is, from the drawn slabs.
@@ -228,8 +243,7 @@ AutopilotSkill SteerSkill(std::vector<SteeringRule> rules, SteeringOptions optio
     const SteeringOptions& o = state->options;
     Vec3 playerPos = player->transform().position();
     float playerHalf = kDefaultPlayerHalfWidth;
-    if (auto* body = player->GetComponentInChildren<MeshRenderer>())
-      playerHalf = std::fabs(body->transform().lossyScale().x) * 0.5f;
+    if (const MeshRenderer* body = PlayerBody(*player)) playerHalf = std::fabs(body->transform().lossyScale().x) * 0.5f;
     TrackAt track = FindTrack(levelRoot, playerPos.z).value_or(TrackAt{});
 
     float nearZ = playerPos.z - 0.5f;

@@ -88,6 +88,26 @@ TEST(SteeringSkill, DodgesWhatEndsARunAndPicksUpWhatItWants) {
   EXPECT_EQ(f.hand.state(), AutopilotHand::State::Holding) << "steering never lets go";
 }
 
+TEST(SteeringSkill, MeasuresTheRunnerNotTheBurgerBaseThatComesFirstAfterARocketRide) {
+  TrackFixture f;
+  World& w = f.rig.world;
+  // The burger base (wider than the runner) first among the player's children, the model last.
+  GameObject* base = w.CreateGameObject("Burger Base", &f.rig.root->transform());
+  base->transform().SetSiblingIndex(0);
+  GameObject* plate = w.CreateGameObject("Visual", &base->transform());
+  plate->transform().SetLocalScale({1.15f, 0.45f, 1.15f});
+  plate->AddComponent<MeshRenderer>(PrimitiveShape::Cylinder);
+  GameObject* model = w.CreateGameObject("Player Model", &f.rig.burger->transform());
+  model->transform().SetLocalScale({0.8f, 0.9f, 0.8f});
+  model->AddComponent<MeshRenderer>(PrimitiveShape::Capsule);
+  // Two spikes leave a gap that only the runner's own width fits through.
+  GameObject* left = f.Place<Hurdle>("Spikes", {-1.8f, 0, 20}, 2.4f);
+  f.Place<Hurdle>("Spikes", {1.8f, 0, 20}, 2.4f);
+  f.hand.Hold(w, {270, 200});
+  f.rig.Frames(1);
+  EXPECT_LT(std::fabs(f.XWhenReached(left)), 0.2f) << "through the gap";
+}
+
 struct KeyCase {
   const char* name;
   Color gate;
