@@ -76,6 +76,8 @@ Game::~Game() {
 
 PrefsStore& Game::prefs() { return *filePrefs_; }
 
+std::string Game::SaveError() const { return filePrefs_ ? filePrefs_->SaveError() : std::string(); }
+
 bool Game::Boot(std::ostream& err) {
   FixedTouchField::ResetGlobals();
   RegisterTrackKinds(setup_.kinds);
@@ -89,6 +91,7 @@ bool Game::Boot(std::ostream& err) {
   }
   std::filesystem::path prefsPath = options_.dataDir / kPrefsFile;
   filePrefs_ = std::make_unique<FilePrefsStore>(prefsPath);
+  filePrefs_->SetRules(StoredValueRules(setup_.content.tuning));
   filePrefs_->Load();  // falls back to the backup or defaults, and says so in the log
   RepairStoredProgress(*filePrefs_, setup_.content, prefsPath.string());
   world_->SetPrefs(filePrefs_.get());
@@ -175,6 +178,7 @@ size_t CheckContent(const GameOptions& options, std::ostream& out) {
   std::error_code ec;
   if (std::filesystem::exists(prefsPath, ec)) {
     FilePrefsStore prefs(prefsPath);
+    prefs.SetRules(StoredValueRules(content.tuning));
     prefs.Load();
     CheckStoredProgress(content, prefs, prefsPath.string(), problems);
   }

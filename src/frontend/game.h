@@ -44,6 +44,8 @@ class Game {
   const GameSetup& setup() const { return setup_; }
   GameSetup& setup() { return setup_; }
   PrefsStore& prefs();
+  // Why the last save of the stored values failed; empty when it worked.
+  std::string SaveError() const;
 
   // A 64-bit hash of the world state: every scene object's pose and active flag, every stored
   // value. Same flags and seed give the same hash.

@@ -27,6 +27,7 @@ LevelCycleTracker::LevelCycleTracker(Game& game, std::ostream& out) : game_(game
     Inventory* inventory = game_.setup().assets.inventory;
     stack_ = inventory ? std::to_string(inventory->Value().Count()) : "-";
   });
+  auto onStart = SignalListener<LevelStartSignal>::From([this](LevelStartSignal) { started_ = true; });
   // The last of these before the refresh says how the cycle ended.
   auto onWin = SignalListener<LevelWinSignal>::From([this](LevelWinSignal) { outcome_ = "won"; });
   auto onGiveUp = SignalListener<PlayerDieSignal>::From([this](PlayerDieSignal) { outcome_ = "lost"; });
@@ -42,6 +43,7 @@ LevelCycleTracker::LevelCycleTracker(Game& game, std::ostream& out) : game_(game
     if (inCycle_) EndCycle(outcome_.empty() ? "restarted" : outcome_);
     BeginCycle();
   });
+  bus->Subscribe(onStart);
   bus->Subscribe(onFinish);
   bus->Subscribe(onWin);
   bus->Subscribe(onGiveUp);
@@ -51,7 +53,8 @@ LevelCycleTracker::LevelCycleTracker(Game& game, std::ostream& out) : game_(game
   bus->Subscribe(onPoison);
   bus->Subscribe(onPurifier);
   bus->Subscribe(onRefresh);
-  unsubscribe_ = [bus, onFinish, onWin, onGiveUp, onRestart, onHome, onRocketEnd, onPoison, onPurifier, onRefresh] {
+  unsubscribe_ = [bus, onStart, onFinish, onWin, onGiveUp, onRestart, onHome, onRocketEnd, onPoison, onPurifier, onRefresh] {
+    bus->Unsubscribe(onStart);
     bus->Unsubscribe(onFinish);
     bus->Unsubscribe(onWin);
     bus->Unsubscribe(onGiveUp);
@@ -70,6 +73,7 @@ LevelCycleTracker::~LevelCycleTracker() {
 
 void LevelCycleTracker::BeginCycle() {
   inCycle_ = true;
+  started_ = false;
   outcome_.clear();
   stack_.assign(1, '-');  // not = "-": GCC 12 warns falsely (-Wrestrict) on that at -O2
   extra_.clear();

@@ -35,6 +35,8 @@ class LevelCycleTracker {
   int EndedCycles() const { return ended_; }
   // A cycle stalled: nothing will build the next level.
   bool RunOver() const { return runOver_; }
+  // The current cycle's level was started (past the start screen) and has not ended.
+  bool LevelInProgress() const { return inCycle_ && started_; }
 
  private:
   void BeginCycle();
@@ -43,6 +45,7 @@ class LevelCycleTracker {
   Game& game_;
   std::ostream& out_;
   bool inCycle_ = false;
+  bool started_ = false;
   std::string outcome_;
   int levelShown_ = 0;
   std::string stack_ = "-";

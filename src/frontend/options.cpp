@@ -1,8 +1,66 @@
 #include "frontend/options.h"
 
+#include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 namespace gobble {
+
+namespace {
+
+// The value as the user typed it, cut short: a 300-digit number is not worth echoing.
+std::string Shown(const std::string& value) {
+  std::string s = value.size() > 40 ? value.substr(0, 40) + "..." : value;
+  return "'" + s + "'";
+}
+
+// Whole numbers in plain decimal only: no sign games ("-1" as 2^64-1), no blanks, no
+// silent clamping of what doesn't fit.
+bool ParseWhole(const std::string& text, uint64_t max, uint64_t* out) {
+  if (text.empty() || text.size() > 20) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+  if (errno == ERANGE || *end != '\0' || v > max) return false;
+  *out = v;
+  return true;
+}
+
+class ArgumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+uint64_t Whole(const std::string& flag, const std::string& text, uint64_t min, uint64_t max) {
+  uint64_t v = 0;
+  if (!ParseWhole(text, max, &v) || v < min)
+    throw ArgumentError(flag + ": expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                        ", got " + Shown(text));
+  return v;
+}
+
+[[maybe_unused]] double Fraction(const std::string& flag, const std::string& text, double min, double max) {
+  char* end = nullptr;
+  errno = 0;
+  double v = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+  bool ok = !text.empty() && end && *end == '\0' && errno == 0 && v >= min && v <= max;
+  if (!ok) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", min, max);
+    throw ArgumentError(flag + ": expected a number from " + range + ", got " + Shown(text));
+  }
+  return v;
+}
+
+std::filesystem::path NonEmptyPath(const std::string& flag, const std::string& text) {
+  if (text.empty()) throw ArgumentError(flag + ": expected a path, got an empty one");
+  return std::filesystem::path(text);
+}
+
+}  // namespace
 
 std::filesystem::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "gobble";
@@ -27,6 +85,61 @@ std::filesystem::path DefaultContentDir(const std::filesystem::path& executable)
   for (const auto& c : candidates)
     if (fs::exists(c / "game.json", ec)) return c;
   return dir / "content";
+}
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptions& o, std::ostream& out, std::ostream& err,
+                                    const std::string& version) {
+  CLI::App app{"Gobble Run: steer a burger runner, feed the giant head."};
+  app.set_version_flag("--version", version);
+  app.failure_message(CLI::FailureMessage::simple);
+  std::string levels, maxFrames, seed, dataDir, contentDir, record, replay, screenshot, frames, fps, audioLog;
+  app.add_flag("--headless", o.headless, "Run without a window (fixed 1/60 s steps, autopilot)");
+  app.add_option("--levels", levels, "Stop after N level cycles (headless default 3)");
+  app.add_option("--max-frames", maxFrames, "Hard bound on frames");
+  app.add_option("--seed", seed, "Seed of the world's random source");
+  app.add_option("--data-dir", dataDir, "Folder of the preferences and the log");
+  app.add_option("--content", contentDir, "Content folder");
+  app.add_flag("--autopilot", o.autopilot, "Let the autopilot play");
+  app.add_option("--record", record, "Record every frame's input events to FILE");
+  app.add_option("--replay", replay, "Replay the input events recorded in FILE");
+  app.add_flag("--check-content", o.checkContent, "Validate every content file and exit (2 on problems)");
+  app.add_option("--screenshot", screenshot, "Render offscreen and write a PNG");
+  app.add_option("--frames", frames, "Frames to run before the screenshot");
+  app.add_option("--fps", fps, "Frame cap of the window");
+  app.add_flag("--debug-ui", o.debugUi, "Show the debug overlay");
+  app.add_option("--audio-log", audioLog, "Write what played (when no audio device is used) to FILE");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) {
+      app.exit(e, out, err);
+      return 0;
+    }
+    err << "gobble: " << e.what() << " (see --help)\n";
+    return 2;
+  }
+  try {
+    if (app.count("--levels")) o.levels = static_cast<int>(Whole("--levels", levels, 1, 1'000'000));
+    if (app.count("--max-frames"))
+      o.maxFrames = static_cast<int64_t>(Whole("--max-frames", maxFrames, 1, static_cast<uint64_t>(std::numeric_limits<int64_t>::max())));
+    if (app.count("--seed")) o.seed = Whole("--seed", seed, 0, std::numeric_limits<uint64_t>::max());
+    o.dataDir = app.count("--data-dir") ? NonEmptyPath("--data-dir", dataDir) : DefaultDataDir();
+    o.contentDir = app.count("--content") ? NonEmptyPath("--content", contentDir) : DefaultContentDir(argv[0]);
+    if (app.count("--record")) o.recordFile = NonEmptyPath("--record", record);
+    if (app.count("--replay")) {
+      o.replayFile = NonEmptyPath("--replay", replay);
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(o.replayFile, ec)) throw ArgumentError("--replay: no such file: " + replay);
+    }
+    if (app.count("--screenshot")) o.screenshotFile = NonEmptyPath("--screenshot", screenshot);
+    if (app.count("--frames")) o.screenshotFrames = static_cast<int>(Whole("--frames", frames, 1, 10'000'000));
+    if (app.count("--audio-log")) o.audioLogFile = NonEmptyPath("--audio-log", audioLog);
+    if (app.count("--fps")) o.frameCap = static_cast<int>(Whole("--fps", fps, 1, 1000));
+  } catch (const ArgumentError& e) {
+    err << "gobble: " << e.what() << "\n";
+    return 2;
+  }
+  return std::nullopt;
 }
 
 }  // namespace gobble

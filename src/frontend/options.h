@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace gobble {
@@ -30,5 +31,10 @@ std::filesystem::path DefaultDataDir();
 // The content shipped with the program: next to the executable, in the source tree it was
 // built from, or installed under share/.
 std::filesystem::path DefaultContentDir(const std::filesystem::path& executable);
+
+// Fills `options` from the command line. Returns the exit status when the program should stop
+// now: 0 after --help or --version, 2 for a bad argument (one readable line on `err`).
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptions& options, std::ostream& out,
+                                    std::ostream& err, const std::string& version);
 
 }  // namespace gobble

@@ -1,5 +1,7 @@
 #include "level/level_state.h"
 
+#include "core/stored_limits.h"
+
 #include "core/signal_binding.h"
 #include "platform/engine/world.h"
 #include "platform/prefs/prefs_store.h"
@@ -34,7 +36,7 @@ int LevelState::CurrentLevel() const { return world().prefs().GetInt(CURRENT_LEV
 void LevelState::SetCurrentLevel(int index) { world().prefs().SetInt(CURRENT_LEVEL, index); }
 
 void LevelState::Increment() {
-  int n = LevelNo() + 1;
+  int n = SaturatingAdd(LevelNo(), 1, 0, kMaxLevelNumber);
   SetLevelNo(n);
   if (n < _totalLevels) {
     SetCurrentLevel(n);

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/json/json_text.h"
+
 namespace gobble {
 namespace {
 const Json& EmptyObject() {
@@ -26,12 +28,12 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::s
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  try {
-    return Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
-    problems.Add(shownName, "$", std::string("not valid JSON: ") + e.what());
+  JsonTextResult parsed = ParseJsonText(ss.str());
+  if (!parsed.value) {
+    problems.Add(shownName, "$", "not valid JSON: " + parsed.error);
     return std::nullopt;
   }
+  return std::move(parsed.value);
 }
 
 void ContentReader::Problem(const std::string& key, const std::string& message) const {

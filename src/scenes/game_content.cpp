@@ -1,6 +1,9 @@
 #include "scenes/game_content.h"
 
+#include <climits>
 #include <set>
+
+#include "core/stored_limits.h"
 
 #include "platform/prefs/prefs_store.h"
 #include "scenes/content_sections.h"
@@ -104,6 +107,20 @@ GameContent LoadGameContent(const fs::path& dir, const TrackKindRegistry& kinds,
       problems.Add(gameFile, "$.levels.templates[" + std::to_string(i) + "]",
                    "no level template \"" + names[i] + "\" (expected levels/" + names[i] + ".json)");
   return content;
+}
+
+PrefsRules StoredValueRules(const GameTuning& tuning) {
+  PrefsRules rules;
+  for (const char* flag : {"Privacy", "Sound", "Music", "Vibrate", "Reviewed"}) rules[flag] = IntRule(0, 1);
+  rules["CurrentLevel"] = IntRule(0, INT_MAX);  // past the template count is repaired, not refused
+  rules["BurgerStackLevel"] = IntRule(0, kMaxLevelNumber);
+  rules[tuning.levelNumberKey] = IntRule(0, kMaxLevelNumber);
+  rules[tuning.coinsKey] = IntRule(0, kMaxCoins);
+  rules[tuning.headIndexKey] = IntRule(0, INT_MAX);  // past the face count is repaired
+  // The meter is clamped to 0..1 after each meal; a value just outside it is a save between.
+  rules["Hunger"] = FloatRule(-100.0f, 100.0f);
+  rules["RewardedAdPlacement"] = StringRule();
+  return rules;
 }
 
 void CheckStoredProgress(const GameContent& content, const PrefsStore& prefs, const std::string& prefsName, ContentProblems& problems) {

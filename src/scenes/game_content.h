@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/prefs/prefs_rules.h"
 #include "scenes/content_reader.h"
 #include "scenes/level_data.h"
 
@@ -45,6 +46,9 @@ struct GameContent {
 
 // Reads and validates the content folder; every problem goes to `problems` (nothing throws).
 GameContent LoadGameContent(const std::filesystem::path& dir, const TrackKindRegistry& kinds, ContentProblems& problems);
+
+// Type and range of every stored value the game reads; the preference loader applies them.
+PrefsRules StoredValueRules(const GameTuning& tuning);
 
 // Stored values that must agree with the content: a stored "CurrentLevel" past the template
 // count is reported (file = the preference file's name).

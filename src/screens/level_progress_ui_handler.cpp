@@ -1,5 +1,7 @@
 #include "screens/level_progress_ui_handler.h"
 
+#include "core/stored_limits.h"
+
 #include <string>
 
 #include "platform/engine/world.h"
@@ -31,8 +33,8 @@ void LevelProgressUiHandler::Refresh() {
 void LevelProgressUiHandler::UpdateLabels() {
   if (!_getLevelNumber) return;
   int level = _getLevelNumber->Value();
-  if (_leftText) _leftText->SetText(std::to_string(level + 1));
-  if (_rightText) _rightText->SetText(std::to_string(level + 2));
+  if (_leftText) _leftText->SetText(std::to_string(SaturatingAdd(level, 1)));
+  if (_rightText) _rightText->SetText(std::to_string(SaturatingAdd(level, 2)));
 }
 
 }  // namespace gobble

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/interfaces.h"
+#include "core/stored_limits.h"
 #include "core/signal_bus.h"
 #include "core/signals.h"
 #include "platform/engine/component.h"
@@ -42,7 +43,9 @@ class Coins : public Component, public ICoinIncrementable {
   int _coinValue = 1;        // coins per awarded unit
 
   void Awake() override;
-  void Increment(int amount) override { SetAmount(Amount() + amount * _coinValue); }
+  void Increment(int amount) override {
+    SetAmount(SaturatingAdd(Amount(), static_cast<int64_t>(amount) * _coinValue, 0, kMaxCoins));
+  }
 
  private:
   int Amount() const { return _getCoins->Value(); }

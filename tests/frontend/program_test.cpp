@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <regex>
 #include <sstream>
 
 #include "frontend/headless/headless_runner.h"
 #include "platform/log/log.h"
+#include "platform/prefs/prefs_file.h"
 #include "support/temp_dir.h"
 
 namespace gobble {
@@ -67,15 +71,84 @@ TEST(Program, SameSeedGivesTheSameOutputAndAReplayTheSameHash) {
   EXPECT_EQ(replay.out, first.out);
 }
 
-TEST(Program, AnEmptyReplayPlaysNothing) {
+TEST(Program, AnEmptyOrExhaustedReplayStopsWithStatusTwoInsteadOfIdling) {
   TempDir dir;
-  std::ofstream(dir.path() / "empty.rec") << "";
-  GameOptions o = Fresh(dir);
-  o.replayFile = dir.path() / "empty.rec";
-  o.maxFrames = 600;
+  GameOptions rec = Fresh(dir, "rec");
+  rec.levels = 1;
+  rec.recordFile = dir.path() / "one.rec";
+  ASSERT_EQ(Headless(rec).code, 0);
+  std::ofstream(dir.path() / "blank.rec") << "\n  \n\n";
+  std::ofstream(dir.path() / "early.rec") << R"({"frame":3,"events":[{"kind":"down","x":1,"y":1,"id":-1}]})" << "\n";
+  struct Case {
+    const char* file;
+    std::optional<int> levels;
+    const char* says;
+    int linesBefore;
+  };
+  const Case cases[] = {
+      {"blank.rec", std::nullopt, "holds no recorded frames", 0},
+      {"early.rec", std::nullopt, "ended at frame 3 with 0 of 3 level(s) played", 0},
+      {"one.rec", 3, "with 1 of 3 level(s) played", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    GameOptions o = Fresh(dir, std::string("play-") + c.file);
+    o.replayFile = dir.path() / c.file;
+    o.levels = c.levels;
+    RunOutput r = Headless(o);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    size_t lines = 0;
+    for (size_t p = r.out.find("level="); p != std::string::npos; p = r.out.find("level=", p + 1)) ++lines;
+    EXPECT_EQ(lines, static_cast<size_t>(c.linesBefore)) << r.out;
+  }
+}
+
+TEST(Program, WhenSavingIsImpossibleItSaysSoOnceKeepsPlayingAndExitsOne) {
+  TempDir dir;
+  GameOptions o;
+  o.dataDir = "/dev/null";  // a folder that can never be made
+  CaptureSink log;
   RunOutput r = Headless(o);
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out.find("level="), std::string::npos) << "nobody accepted the policy: no level ran";
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("level=3 "), std::string::npos) << "the game kept playing\n" << r.out;
+  EXPECT_NE(r.err.find("gobble: progress was not saved: "), std::string::npos) << r.err;
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "one line for one unchanging failure";
+}
+
+std::string PrefsText(const PrefsMap& entries) { return SerializePrefs(entries); }
+
+TEST(Program, StoredValuesThatCannotBeRightNeitherOverflowNorCostTheBackup) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    PrefsMap main;
+    std::optional<PrefsMap> backup;
+    const char* firstLine;  // prefix of the first level line
+  };
+  const PrefsMap played = {{"Privacy", 1}, {"CurrentLevel", 4}, {"LevelNumber", 4}, {"Coins", 40}};
+  const Case cases[] = {
+      {"level number of the wrong type, backup at level 5",
+       {{"Privacy", 1}, {"CurrentLevel", 4}, {"LevelNumber", std::string("4")}}, played, "level=5 "},
+      {"level number at the int limit", {{"Privacy", 1}, {"LevelNumber", INT_MAX}}, std::nullopt, "level=1 "},
+      {"negative level number", {{"Privacy", 1}, {"LevelNumber", -4}}, std::nullopt, "level=1 "},
+      {"NaN hunger", {{"Privacy", 1}, {"Hunger", std::numeric_limits<float>::quiet_NaN()}}, std::nullopt, "level=1 "},
+      {"coins just below the int limit", {{"Privacy", 1}, {"Coins", INT_MAX - 3}}, std::nullopt, "level=1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameOptions o = Fresh(dir, c.name);
+    std::filesystem::create_directories(o.dataDir);
+    std::ofstream(o.dataDir / "prefs.json") << PrefsText(c.main);
+    if (c.backup) std::ofstream(o.dataDir / "prefs.json.bak") << PrefsText(*c.backup);
+    o.levels = 2;
+    RunOutput r = Headless(o);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(c.firstLine, 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("level=-"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("coins=-"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+  }
 }
 
 TEST(Program, BadContentStopsWithStatusTwoAndNamesTheFile) {

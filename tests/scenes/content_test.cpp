@@ -88,6 +88,18 @@ TEST(Content, EveryBrokenFileIsReportedWithFileAndPath) {
        "game.json: $.levels.minLevelToRepeatFrom: value"},
       {"malformed JSON", [](auto& d) { WriteText(d / "levels/Orchard.json", "{\"length\": 12,"); },
        "levels/Orchard.json: $: not valid JSON"},
+      {"number past the double range",
+       [](auto& d) { WriteText(d / "levels/Orchard.json", "{\"length\": 1e400}"); },
+       "levels/Orchard.json: $: not valid JSON: number overflow"},
+      {"nesting deep enough to overflow the stack",
+       [](auto& d) {
+         WriteText(d / "levels/Orchard.json",
+                   "{\"objects\": [{\"kind\": \"food\", \"params\": " + std::string(200000, '[') + std::string(200000, ']') + "}]}");
+       },
+       "levels/Orchard.json: $: not valid JSON: nested deeper than"},
+      {"a key given twice",
+       [](auto& d) { WriteText(d / "game.json", "{\"levels\": {}, \"levels\": {}}"); },
+       "game.json: $: not valid JSON: duplicate key \"levels\""},
       {"unknown field (a typo)",
        [](auto& d) {
          Json j = ReadJson(d / "game.json");

@@ -1,10 +1,13 @@
 #include "platform/input/pointer_event.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <istream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
+
+#include "platform/json/json_text.h"
 
 namespace gobble {
 
@@ -16,6 +19,16 @@ using Json = nlohmann::json;
   throw InputRecordError(std::string(source) + ": field '" + field + "': " + what);
 }
 
+// A field the reader doesn't know is refused: a recording from another build, or a typo,
+// would otherwise replay something other than what was recorded.
+void OnlyKeys(const Json& obj, std::initializer_list<const char*> known, std::string_view source, const std::string& path) {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    bool ok = false;
+    for (const char* k : known) ok |= it.key() == k;
+    if (!ok) Fail(source, path + it.key(), "unknown field");
+  }
+}
+
 const Json& Require(const Json& obj, const char* key, std::string_view source, const std::string& path) {
   auto it = obj.find(key);
   if (it == obj.end()) Fail(source, path + key, "missing");
@@ -23,9 +36,9 @@ const Json& Require(const Json& obj, const char* key, std::string_view source, c
 }
 
 float ReadPixel(const Json& v, std::string_view source, const std::string& field) {
-  if (!v.is_number()) Fail(source, field, "expected a number, got " + v.dump());
+  if (!v.is_number()) Fail(source, field, "expected a number, got " + JsonExcerpt(v));
   double d = v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Fail(source, field, "not a finite pixel value: " + v.dump());
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Fail(source, field, "not a finite pixel value: " + JsonExcerpt(v));
   return static_cast<float>(d);
 }
 
@@ -54,17 +67,15 @@ std::string SerializeRecordedFrame(const RecordedFrame& frame) {
 }
 
 RecordedFrame ParseRecordedFrame(std::string_view line, std::string_view source) {
-  Json doc;
-  try {
-    doc = Json::parse(line.begin(), line.end());
-  } catch (const Json::parse_error& e) {
-    throw InputRecordError(std::string(source) + ": not a JSON object: " + e.what());
-  }
+  JsonTextResult parsed = ParseJsonText(line);
+  if (!parsed.value) throw InputRecordError(std::string(source) + ": not a JSON object: " + parsed.error);
+  const Json& doc = *parsed.value;
   if (!doc.is_object()) throw InputRecordError(std::string(source) + ": expected a JSON object per line");
 
   RecordedFrame out;
+  OnlyKeys(doc, {"frame", "events"}, source, "");
   const Json& frame = Require(doc, "frame", source, "");
-  if (!frame.is_number_integer() || frame.get<int64_t>() < 0) Fail(source, "frame", "expected a frame number (integer >= 0), got " + frame.dump());
+  if (!frame.is_number_integer() || frame.get<int64_t>() < 0) Fail(source, "frame", "expected a frame number (integer >= 0), got " + JsonExcerpt(frame));
   out.frame = frame.get<int64_t>();
 
   const Json& events = Require(doc, "events", source, "");
@@ -73,6 +84,7 @@ RecordedFrame ParseRecordedFrame(std::string_view line, std::string_view source)
     const Json& ev = events[i];
     std::string at = "events[" + std::to_string(i) + "].";
     if (!ev.is_object()) Fail(source, "events[" + std::to_string(i) + "]", "expected an object");
+    OnlyKeys(ev, {"kind", "x", "y", "id"}, source, at);
     RawPointerEvent e;
     const Json& kind = Require(ev, "kind", source, at);
     std::string k = kind.is_string() ? kind.get<std::string>() : std::string();
@@ -83,12 +95,12 @@ RecordedFrame ParseRecordedFrame(std::string_view line, std::string_view source)
     else if (k == "up")
       e.kind = PointerEventKind::Up;
     else
-      Fail(source, at + "kind", "expected \"down\", \"move\" or \"up\", got " + kind.dump());
+      Fail(source, at + "kind", "expected \"down\", \"move\" or \"up\", got " + JsonExcerpt(kind));
     e.pixel.x = ReadPixel(Require(ev, "x", source, at), source, at + "x");
     e.pixel.y = ReadPixel(Require(ev, "y", source, at), source, at + "y");
     const Json& id = Require(ev, "id", source, at);
     if (!id.is_number_integer() || id.get<int64_t>() < kMousePointerId || id.get<int64_t>() > std::numeric_limits<int>::max())
-      Fail(source, at + "id", "expected -1 (mouse) or a finger number >= 0, got " + id.dump());
+      Fail(source, at + "id", "expected -1 (mouse) or a finger number >= 0, got " + JsonExcerpt(id));
     e.pointerId = id.get<int>();
     out.events.push_back(e);
   }

@@ -62,7 +62,12 @@ bool PosixFileOps::Exists(const std::filesystem::path& path) {
 }
 
 std::string PosixFileOps::ReadFile(const std::filesystem::path& path) {
-  Fd fd(OpenOrThrow(path, O_RDONLY, "open"));
+  // Non-blocking open and a type check: a FIFO or device under the file's name would
+  // otherwise hold start-up forever.
+  Fd fd(OpenOrThrow(path, O_RDONLY | O_NONBLOCK, "open"));
+  struct stat st;
+  if (::fstat(fd.Get(), &st) != 0) ThrowErrno(errno, "stat " + path.string());
+  if (!S_ISREG(st.st_mode)) throw std::system_error(std::make_error_code(std::errc::invalid_argument), "not a regular file: " + path.string());
   std::string out;
   char buf[16384];
   for (;;) {
@@ -78,7 +83,7 @@ std::string PosixFileOps::ReadFile(const std::filesystem::path& path) {
 }
 
 void PosixFileOps::WriteFile(const std::filesystem::path& path, std::string_view data) {
-  Fd fd(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC, "create", 0644));
+  Fd fd(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, "create", 0644));
   const std::string what = "write " + path.string();
   size_t done = 0;
   while (done < data.size()) {
@@ -93,7 +98,7 @@ void PosixFileOps::WriteFile(const std::filesystem::path& path, std::string_view
 }
 
 void PosixFileOps::SyncFile(const std::filesystem::path& path) {
-  Fd fd(OpenOrThrow(path, O_RDONLY, "open"));
+  Fd fd(OpenOrThrow(path, O_RDONLY | O_NONBLOCK, "open"));
   FsyncOrThrow(fd.Get(), "fsync " + path.string(), false);
   fd.Close("close " + path.string());
 }

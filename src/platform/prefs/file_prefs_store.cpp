@@ -50,25 +50,48 @@ FilePrefsStore::FileCheck FilePrefsStore::Check(const std::filesystem::path& pat
   }
   c.valid = true;
   c.entries = std::move(parsed.entries);
+  c.badValues = CheckPrefs(c.entries, rules_);
+  if (!c.badValues.empty()) {
+    c.problem = c.badValues.front().message;
+    if (c.badValues.size() > 1) c.problem += " (and " + std::to_string(c.badValues.size() - 1) + " more)";
+  }
   return c;
 }
 
 bool FilePrefsStore::Load() {
   const std::string mainName = file_.string();
   const std::string backupName = BackupPath().string();
+  mainIsGood_ = false;
   FileCheck main = Check(file_);
-  if (main.valid) {
+  if (main.valid && main.badValues.empty()) {
     ReplaceEntries(std::move(main.entries));
     SetDirty(false);
     loadedFrom_ = PrefsSource::Main;
+    mainIsGood_ = true;
     return true;
   }
   FileCheck backup = Check(BackupPath());
-  if (backup.valid) {
+  if (backup.valid && backup.badValues.empty()) {
     Log::Warning("prefs: " + mainName + ": " + main.problem + "; using backup " + backupName);
     ReplaceEntries(std::move(backup.entries));
     SetDirty(true);
     loadedFrom_ = PrefsSource::Backup;
+    return true;
+  }
+  // Neither is clean: keep what can be kept of the better one, dropping only the unusable
+  // values, so one bad number never costs the rest of the progress.
+  FileCheck* usable = main.valid ? &main : backup.valid ? &backup : nullptr;
+  if (usable) {
+    if (usable == &backup) Log::Warning("prefs: " + mainName + ": " + main.problem + "; trying backup " + backupName);
+    else if (backup.present) Log::Warning("prefs: " + backupName + ": " + backup.problem);
+    const std::string& name = usable == &main ? mainName : backupName;
+    for (const PrefProblem& p : usable->badValues) {
+      Log::Warning("prefs: " + name + ": " + p.message + "; using the default");
+      usable->entries.erase(p.key);
+    }
+    ReplaceEntries(std::move(usable->entries));
+    SetDirty(true);
+    loadedFrom_ = usable == &main ? PrefsSource::Main : PrefsSource::Backup;
     return true;
   }
   ReplaceEntries({});
@@ -88,7 +111,10 @@ bool FilePrefsStore::Save() {
   try {
     WriteSave(dir, text);
   } catch (const std::exception& e) {
-    Log::Error("prefs: " + file_.string() + ": save failed: " + e.what() + "; values kept in memory");
+    std::string error = e.what();
+    if (error != saveError_)
+      Log::Error("prefs: " + file_.string() + ": save failed: " + error + "; values kept in memory");
+    saveError_ = std::move(error);
     try {
       ops_->Remove(TempPath());
     } catch (const std::exception&) {
@@ -96,6 +122,8 @@ bool FilePrefsStore::Save() {
     }
     return false;
   }
+  if (!saveError_.empty()) Log::Info("prefs: " + file_.string() + ": saved again");
+  saveError_.clear();
   SetDirty(false);
   return true;
 }
@@ -110,13 +138,12 @@ void FilePrefsStore::WriteSave(const std::filesystem::path& dir, const std::stri
   if (ops_->ReadFile(tmp) != text) throw std::runtime_error("read-back of " + tmp.string() + " differs from what was written");
 
   // Keep the current save as the backup only if it is a good one.
-  bool mainIsGood = false;
-  if (ops_->Exists(file_)) mainIsGood = ParsePrefs(ops_->ReadFile(file_)).ok;
-  if (mainIsGood) {
+  if (mainIsGood_ && ops_->Exists(file_)) {
     ops_->Rename(file_, BackupPath());
     ops_->SyncDir(dir);
   }
   ops_->Rename(tmp, file_);
+  mainIsGood_ = true;
   ops_->SyncDir(dir);
 }
 

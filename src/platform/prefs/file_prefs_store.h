@@ -7,10 +7,15 @@
 // Between 2 and 3 there is no main file, and Load takes the backup, which holds the old
 // values. A main file that fails its check is never moved to .bak, so a bad file can't push
 // out the last good backup. Load reads the main file, else the backup, else starts empty;
-// every fallback is a warning naming the file and what was wrong.
+// every fallback is a warning naming the file and what was wrong. With rules set, a file whose
+// values break them counts as bad too; when neither file is clean, the better one is used
+// without its unusable values. Whether the main file is good enough to become the backup is
+// known from the last load or save: a save never reads the file it replaces (an unreadable
+// main file must not block saving for good).
 #include <filesystem>
 
 #include "platform/prefs/file_ops.h"
+#include "platform/prefs/prefs_rules.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace gobble {
@@ -22,6 +27,9 @@ class FilePrefsStore : public BasicPrefsStore {
   // `ops` must outlive the store; nullptr means the real file system.
   explicit FilePrefsStore(std::filesystem::path file, FileOps* ops = nullptr);
 
+  // Checked by the next Load.
+  void SetRules(PrefsRules rules) { rules_ = std::move(rules); }
+
   // Replaces the values in memory with the stored ones. True when the main file or the
   // backup was used, false when starting empty (fresh install, or nothing readable). After
   // falling back to the backup the store is dirty, so the next Save repairs the main file.
@@ -30,9 +38,11 @@ class FilePrefsStore : public BasicPrefsStore {
   PrefsSource LoadedFrom() const { return loadedFrom_; }
 
   // Writes nothing when not dirty. Creates a missing folder. An error from the file system
-  // is logged and gives false; values in memory are kept. An I/O error while checking the
-  // current main file also aborts: it might be the only good copy.
+  // gives false and keeps the values in memory; it is logged once, and again only when the
+  // error changes (a game saving every frame must not flood the log).
   bool Save() override;
+  // Why the last save failed; empty after a successful one.
+  const std::string& SaveError() const { return saveError_; }
 
   const std::filesystem::path& FilePath() const { return file_; }
   std::filesystem::path BackupPath() const;
@@ -43,6 +53,7 @@ class FilePrefsStore : public BasicPrefsStore {
     bool present = false;
     bool valid = false;
     PrefsMap entries;
+    std::vector<PrefProblem> badValues;  // against the rules
     std::string problem;  // why it isn't valid ("missing", "checksum mismatch (...)", ...)
   };
   FileCheck Check(const std::filesystem::path& path) const;
@@ -51,6 +62,9 @@ class FilePrefsStore : public BasicPrefsStore {
   std::filesystem::path file_;
   FileOps* ops_;
   PrefsSource loadedFrom_ = PrefsSource::None;
+  PrefsRules rules_;
+  bool mainIsGood_ = false;  // the main file held a clean save at the last load or save
+  std::string saveError_;
 };
 
 }  // namespace gobble

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/json_text.h"
+
 namespace gobble {
 namespace {
 
@@ -116,15 +118,12 @@ std::string SerializePrefs(const PrefsMap& entries) {
 
 PrefsParseResult ParsePrefs(std::string_view text) {
   PrefsParseResult r;
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::string msg = e.what();
-    if (auto p = msg.find("] "); msg.rfind("[json.", 0) == 0 && p != std::string::npos) msg.erase(0, p + 2);
-    r.error = "not valid JSON (" + msg + ")";
+  JsonTextResult parsedText = ParseJsonText(text);
+  if (!parsedText.value) {
+    r.error = "not valid JSON (" + parsedText.error + ")";
     return r;
   }
+  const json& doc = *parsedText.value;
   if (!doc.is_object()) {
     r.error = "top level is not an object";
     return r;
@@ -135,7 +134,7 @@ PrefsParseResult ParsePrefs(std::string_view text) {
     return r;
   }
   if (version->get<int64_t>() != kPrefsFileVersion) {
-    r.error = "field 'version': unsupported version " + version->dump() + " (this build reads " +
+    r.error = "field 'version': unsupported version " + JsonExcerpt(*version) + " (this build reads " +
               std::to_string(kPrefsFileVersion) + ")";
     return r;
   }
@@ -151,7 +150,7 @@ PrefsParseResult ParsePrefs(std::string_view text) {
   }
   const std::string actual = Hex64(Fnv1a64(entries->dump()));
   if (checksum->get<std::string>() != actual) {
-    r.error = "checksum mismatch (file says " + checksum->dump() + ", entries give \"" + actual + "\")";
+    r.error = "checksum mismatch (file says " + JsonExcerpt(*checksum) + ", entries give \"" + actual + "\")";
     return r;
   }
   PrefsMap parsed;

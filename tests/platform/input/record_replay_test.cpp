@@ -80,10 +80,16 @@ TEST(InputRecording, ALineRoundTrips) {
 
 TEST(InputRecording, BrokenLinesNameTheField) {
   struct Case {
-    const char* line;
+    std::string line;
     const char* mentions;
   };
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
   const Case cases[] = {
+      {R"({"frame":1,"events":[{"kind":"up","x":1e400,"y":1,"id":0}]})", "number overflow"},
+      {R"({"frame":1,"events":[],"extra":)" + deep + "}", "nested deeper"},
+      {R"({"frame":1,"events":[],"speed":2})", "'speed': unknown field"},
+      {R"({"frame":1,"events":[{"kind":"up","x":1,"y":1,"id":0,"pressure":1}]})", "'events[0].pressure': unknown field"},
+      {R"({"frame":1,"frame":2,"events":[]})", "duplicate key \"frame\""},
       {"not json", "not a JSON object"},
       {"[1,2]", "expected a JSON object"},
       {R"({"events":[]})", "'frame': missing"},
@@ -99,7 +105,7 @@ TEST(InputRecording, BrokenLinesNameTheField) {
       {R"({"frame":1,"events":[{"kind":"up","x":1,"y":1,"id":0},{"kind":"up","x":1,"y":1,"id":-2}]})", "'events[1].id'"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+    SCOPED_TRACE(c.line.substr(0, 80));
     try {
       ParseRecordedFrame(c.line, "run.rec:7");
       ADD_FAILURE() << "accepted";
@@ -107,6 +113,7 @@ TEST(InputRecording, BrokenLinesNameTheField) {
       std::string what = e.what();
       EXPECT_NE(what.find("run.rec:7"), std::string::npos) << what;
       EXPECT_NE(what.find(c.mentions), std::string::npos) << what;
+      EXPECT_LT(what.size(), 300u) << "the message holds no whole copy of the input";
     }
   }
 }

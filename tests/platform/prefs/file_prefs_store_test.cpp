@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -314,6 +316,146 @@ TEST(FilePrefsStore, LeftoverTempFileIsIgnoredAndReplaced) {
   ASSERT_TRUE(store.Save());
   EXPECT_FALSE(fs::exists(dir.Path() / "prefs.json.tmp"));
   EXPECT_TRUE(SameMap(LoadFresh(file), {{"CurrentLevel", 4}}));
+}
+
+}  // namespace
+}  // namespace gobble
+
+namespace gobble {
+namespace {
+
+bool Mentions(const CaptureSink& log, LogLevel level, const std::string& part) {
+  for (const LogEntry& e : log.Entries())
+    if (e.level == level && e.message.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// Real file operations, except that the main file can't be read (as with mode 000 for a
+// user that isn't root).
+class UnreadableMainOps : public PosixFileOps {
+ public:
+  std::string ReadFile(const fs::path& p) override {
+    if (p.filename() == "prefs.json") throw std::system_error(EACCES, std::generic_category(), "open " + p.string());
+    return PosixFileOps::ReadFile(p);
+  }
+};
+
+TEST(FilePrefsStore, SavingNeverDependsOnReadingTheFileItReplaces) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "prefs.json";
+  SaveValues(file, {{"CurrentLevel", 3}});
+  SaveValues(file, {{"CurrentLevel", 4}});  // a good main and a good backup
+
+  // Loaded while readable, then unreadable: the good main still becomes the backup.
+  UnreadableMainOps ops;
+  FilePrefsStore store(file, &ops);
+  {
+    FilePrefsStore reader(file);
+    ASSERT_TRUE(reader.Load());
+  }
+  ASSERT_TRUE(store.Load());  // main unreadable: from the backup
+  EXPECT_EQ(store.LoadedFrom(), PrefsSource::Backup);
+  store.SetInt("CurrentLevel", 5);
+  EXPECT_TRUE(store.Save()) << store.SaveError();
+  EXPECT_TRUE(SameMap(LoadFresh(file), {{"CurrentLevel", 5}}));
+  fs::remove(file);
+  EXPECT_TRUE(SameMap(LoadFresh(file), {{"CurrentLevel", 3}})) << "the unreadable main (unknown) never replaced the backup";
+}
+
+TEST(FilePrefsStore, AFailingSaveIsLoggedOnceAndAgainOnlyWhenTheErrorChanges) {
+  TempDir dir;
+  const fs::path blocker = dir.Path() / "blocker";
+  WriteAll(blocker, "a file where the folder should be");
+  const fs::path file = blocker / "prefs.json";
+  CaptureSink log;
+  FilePrefsStore store(file);
+  for (int frame = 0; frame < 50; ++frame) {
+    store.SetInt("Frame", frame);
+    EXPECT_FALSE(store.Save());
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_FALSE(store.SaveError().empty());
+
+  fs::remove(blocker);
+  fs::create_directories(file);  // now the main file's name is a folder: another error
+  for (int frame = 0; frame < 5; ++frame) {
+    store.SetInt("Frame", 100 + frame);
+    EXPECT_FALSE(store.Save());
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+
+  fs::remove(file);
+  EXPECT_TRUE(store.Save());
+  EXPECT_TRUE(store.SaveError().empty());
+  EXPECT_TRUE(Mentions(log, LogLevel::Info, "saved again"));
+  EXPECT_EQ(LoadFresh(file).at("Frame"), PrefValue(104));
+}
+
+TEST(FilePrefsStore, AFifoUnderTheFileNameIsNotWaitedOn) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "prefs.json";
+  SaveValues(file, {{"CurrentLevel", 3}});
+  SaveValues(file, {{"CurrentLevel", 4}});
+  fs::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  CaptureSink log;
+  FilePrefsStore store(file);
+  EXPECT_TRUE(store.Load());
+  EXPECT_EQ(store.LoadedFrom(), PrefsSource::Backup);
+  EXPECT_EQ(store.GetInt("CurrentLevel"), 3);
+  EXPECT_TRUE(Mentions(log, LogLevel::Warning, "not a regular file")) << (log.Entries().empty() ? "" : log.Entries()[0].message);
+}
+
+TEST(FilePrefsStore, ValuesThatBreakTheRulesPreferTheBackupElseFallToTheirDefault) {
+  const PrefsRules rules = {{"Level", IntRule(0, 1000)}, {"Hunger", FloatRule(-1, 2)}, {"Name", StringRule()}};
+  const PrefsMap backup = {{"Level", 4}, {"Hunger", 0.5f}, {"Name", std::string("a")}};
+  struct Case {
+    const char* name;
+    PrefsMap main;
+    const char* badKey;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"too large", {{"Level", INT_MAX}, {"Hunger", 0.5f}}, "Level", "entry 'Level': value 2147483647 outside 0..1000"},
+      {"negative", {{"Level", -4}}, "Level", "entry 'Level': value -4 outside"},
+      {"not a number", {{"Level", 5}, {"Hunger", std::numeric_limits<float>::quiet_NaN()}}, "Hunger", "entry 'Hunger': value nan is not a finite number"},
+      {"infinite", {{"Level", 5}, {"Hunger", std::numeric_limits<float>::infinity()}}, "Hunger", "entry 'Hunger': value inf is not a finite number"},
+      {"wrong type", {{"Level", std::string("7")}}, "Level", "entry 'Level': holds string, expected int"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir.Path() / "prefs.json";
+    SaveValues(file, backup);
+    SaveValues(file, c.main);  // checksum-valid, but unusable
+    {
+      CaptureSink log;
+      FilePrefsStore store(file);
+      store.SetRules(rules);
+      EXPECT_TRUE(store.Load());
+      EXPECT_EQ(store.LoadedFrom(), PrefsSource::Backup);
+      EXPECT_TRUE(SameMap(store.Snapshot(), backup)) << Describe(store.Snapshot());
+      EXPECT_TRUE(Mentions(log, LogLevel::Warning, c.mentions)) << (log.Entries().empty() ? "" : log.Entries()[0].message);
+      store.SetInt("Other", 1);
+      ASSERT_TRUE(store.Save());
+    }
+    // The unusable main file was not kept as the backup.
+    fs::remove(file);
+    EXPECT_TRUE(SameMap(LoadFresh(file), backup));
+
+    // Without a backup only the bad value goes; the rest of the progress stays.
+    TempDir alone;
+    const fs::path only = alone.Path() / "prefs.json";
+    PrefsMap withExtra = c.main;
+    withExtra["Coins"] = 90;
+    SaveValues(only, withExtra);
+    FilePrefsStore store(only);
+    store.SetRules(rules);
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(store.GetInt("Coins"), 90);
+    EXPECT_FALSE(store.HasKey(c.badKey)) << "the bad value reads as its default";
+    EXPECT_EQ(store.Snapshot().size(), withExtra.size() - 1);
+  }
 }
 
 }  // namespace

@@ -78,6 +78,12 @@ TEST(PrefsFile, MalformedDocumentsAreRejectedNamingTheField) {
       {"", "not valid JSON"},
       {"{\"version\":1,", "not valid JSON"},
       {"\"just a string\"", "top level is not an object"},
+      // A number past the double range, nesting that would overflow the stack, a key given
+      // twice (the checksum would cover only the last one): refused as text, never thrown.
+      {R"({"version":1,"checksum":"0","entries":{"X":{"float":1e400}}})", "not valid JSON (number overflow"},
+      {R"({"version":1,"checksum":"0","entries":{"X":)" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+       "not valid JSON (nested deeper than"},
+      {R"({"version":1,"checksum":"0","entries":{"X":{"int":1},"X":{"int":2}}})", "not valid JSON (duplicate key \"X\""},
       {R"({"checksum":"cbf29ce484222325","entries":{}})", "field 'version' missing or not an integer"},
       {R"({"version":"1","checksum":"cbf29ce484222325","entries":{}})", "field 'version' missing or not an integer"},
       {R"({"version":0,"checksum":"cbf29ce484222325","entries":{}})", "field 'version': unsupported version 0"},
@@ -103,7 +109,7 @@ TEST(PrefsFile, MalformedDocumentsAreRejectedNamingTheField) {
       {Doc(R"({"A":{"int":1},"B":{"int":null},"C":{"int":3}})"), "entry 'B': \"int\" is not an integer"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 100));
     const PrefsParseResult r = ParsePrefs(c.text);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.entries.empty()) << Describe(r.entries);
