@@ -1,5 +1,6 @@
 #include "scenes/content_sections.h"
 
+#include "scenes/app_part.h"
 #include "scenes/audio_part.h"
 #include "scenes/end_part.h"
 #include "scenes/game_content.h"
@@ -20,6 +21,7 @@ const std::vector<ContentSection>& ContentSections() {
       HeadsContentSection(), MinigamesContentSection(), ThemesContentSection(),
       AudioContentSection(),
       RewardedContentSection(),
+      AppContentSection(),
   };
   return sections;
 }

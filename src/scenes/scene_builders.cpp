@@ -22,6 +22,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "player/fixed_touch_field.h"
+#include "scenes/app_part.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/game_setup.h"
 #include "scenes/rocket_part.h"
@@ -130,6 +131,7 @@ void RegisterScenes(World& world, GameSetup& setup) {
 
   world.scenes().Register(0, "Startup", [s](World& w) {
     const GameTuning& t = s->content.tuning;
+    BuildStartupEventSystem(w);
     MakeCamera(w, {0, 1, -10}, {0, 1, 0}, 60, {0.99f, 0.78f, 0.35f});
     GameObject* canvas = MakeCanvas(w, "Splash Canvas", 0);
     MakeImage(w, "Background", canvas->transform(), UiRect::Stretch(), {0.99f, 0.78f, 0.35f});

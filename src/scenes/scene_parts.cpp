@@ -1,3 +1,4 @@
+#include "scenes/app_part.h"
 #include "scenes/audio_part.h"
 #include "scenes/end_part.h"
 #include "scenes/game_scene_context.h"
@@ -20,6 +21,7 @@ const std::vector<GameScenePart>& GameSceneParts() {
       BuildEndPart,
       BuildAudioPart,
       BuildRocketPart,
+      BuildAppPart,
   };
   return parts;
 }

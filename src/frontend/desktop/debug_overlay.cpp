@@ -1,5 +1,8 @@
 #include "frontend/desktop/debug_overlay.h"
 
+#include "platform/audio/audio_output.h"
+#include "platform/audio/audio_system.h"
+#include "platform/device/device.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/render/render_system.h"
@@ -73,6 +76,15 @@ void DebugOverlay::Draw(World& world, float frameSeconds) {
     Vec2 p = in.mousePosition();
     ImGui::Text("pointer %.0f, %.0f  %s  touches %d", static_cast<double>(p.x), static_cast<double>(p.y), in.GetMouseButton(0) ? "held" : "up",
                 in.touchCount());
+    // The desktop has no vibrator: requests are only recorded.
+    const auto& vib = world.device().vibrations();
+    if (vib.empty())
+      ImGui::Text("vibrations 0");
+    else
+      ImGui::Text("vibrations %zu  last %lld ms at frame %lld", vib.size(), static_cast<long long>(vib.back().milliseconds),
+                  static_cast<long long>(vib.back().frame));
+    const AudioOutput* out = world.audio().output();
+    ImGui::Text("audio %s", out ? out->Name() : "none");
     ImGui::End();
   }
   ImGui::Render();

@@ -85,6 +85,14 @@ void Canvas::DriveRootRect() const {
   rt._synced = true;
 }
 
+void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) const {
+  results.clear();
+  if (!isActiveAndEnabled()) return;
+  const Canvas* own = gameObject().GetComponent<Canvas>();
+  for (RaycastResult& r : world().eventSystem().RaycastAll(eventData.position))
+    if (r.canvas.Get() == own) results.push_back(std::move(r));
+}
+
 void CanvasGroup::SetAlpha(float a) { _alpha = Clamp01(a); }
 
 namespace {

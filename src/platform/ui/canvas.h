@@ -16,10 +16,13 @@
 // Draw order: canvases by sorting order (a nested canvas uses its root's unless it overrides
 // sorting), equal orders by hierarchy order; inside a canvas, hierarchy order (later siblings
 // on top).
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/math/vec.h"
 #include "platform/render/camera.h"
+#include "platform/ui/pointer_events.h"
 
 namespace gobble {
 
@@ -68,6 +71,9 @@ class Canvas : public Component {
 // Lets the event system ray cast the graphics of the canvas on the same object.
 class GraphicRaycaster : public Component {
   GOBBLE_COMPONENT(GraphicRaycaster)
+ public:
+  // The graphics of this raycaster's canvas under the event's position, topmost first.
+  void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
 };
 
 // Opacity and interaction for a whole subtree. Alpha multiplies the alpha of everything drawn

@@ -72,6 +72,11 @@ class EventSystem {
   bool enabled() const { return _enabled; }
   // Disabling forgets the presses in progress (they get no up).
   void SetEnabled(bool on);
+  // The scene component that stands for the current event system (the first enabled one; a
+  // later scene's own copy finds it taken). None when no scene has one.
+  Object* current() const { return _current.Get(); }
+  void SetCurrent(Object* owner) { _current.Reset(owner); }
+
   PointerInputModule& inputModule() { return _module; }
   const PointerInputModule& inputModule() const { return _module; }
 
@@ -108,6 +113,7 @@ class EventSystem {
 
   World& _world;
   bool _enabled = true;
+  Ref<Object> _current;
   PointerInputModule _module;
   std::vector<Canvas*> _canvases;  // enable order
   std::vector<HorizontalLayoutGroup*> _layoutGroups;  // enable order

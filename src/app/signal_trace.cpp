@@ -1,0 +1,57 @@
+#include "app/signal_trace.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "core/signal_bus.h"
+#include "core/signals.h"
+#include "platform/engine/world.h"
+
+namespace gobble {
+
+namespace {
+
+template <class T>
+const char* SignalName() {
+  static const std::string name = [] {
+    int status = 0;
+    char* d = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
+    std::string n = d ? d : typeid(T).name();
+    std::free(d);
+    size_t colon = n.rfind("::");
+    return colon == std::string::npos ? n : n.substr(colon + 2);
+  }();
+  return name.c_str();
+}
+
+}  // namespace
+
+void SignalTrace::OnEnable() {
+  auto* bus = Cast<ISignalObservable>(_signalBus);
+  if (!bus) return;
+  AllSignals::ForEach([&]<class T>() {
+    auto listener = SignalListener<T>::From([this](T) { Note(SignalName<T>()); });
+    bus->Subscribe(listener);
+    _unsubscribe.push_back([bus, listener] { bus->Unsubscribe(listener); });
+  });
+}
+
+void SignalTrace::OnDisable() {
+  for (auto& u : _unsubscribe) u();
+  _unsubscribe.clear();
+}
+
+void SignalTrace::Note(const char* name) {
+  const int64_t frame = world().time().frameCount;
+  if (!_entries.empty() && _entries.back().name == name) {
+    ++_entries.back().count;
+    _entries.back().frame = frame;
+    return;
+  }
+  _entries.push_back({frame, name, 1});
+  while (_entries.size() > _capacity) _entries.pop_front();
+}
+
+}  // namespace gobble
