@@ -1,10 +1,12 @@
 #include "frontend/autopilot_minigames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "minigames/burger_stack/grid_solver.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -23,6 +25,10 @@ struct State {
   bool catchStarted = false;
   Ref<GameObject> spoon;  // the spoon the finger carries
   double heldSince = 0;
+  bool stackTapped = false;
+  int swipeFrames = 0;
+  Vec2 swipe;
+  Vec3 burgerWas;
 };
 
 void Visit(GameObject& go, const std::function<void(GameObject&)>& f) {
@@ -130,12 +136,97 @@ bool Mukbang(World& world, AutopilotHand& hand, State& s) {
   return true;
 }
 
+// The puzzle as it lies on screen: the wall blocks, the ingredients still lying there, the
+// finish plate and the burger, put on a grid of the blocks' spacing.
+std::optional<GridPuzzle> ReadGrid(World& world, AutopilotHand& hand, GameObject& burger, float& cell) {
+  GameObject* grid = hand.Find(world, end_names::kGrid);
+  GameObject* goal = hand.Find(world, end_names::kGridFinish);
+  if (!grid || !goal) return std::nullopt;
+  std::vector<Vec3> walls, food;
+  for (Transform* c : grid->transform().children()) {
+    GameObject& go = c->gameObject();
+    if (!go.activeInHierarchy()) continue;
+    if (go.name == end_names::kGridWall) walls.push_back(go.transform().position());
+    else if (go.name.rfind(end_names::kGridIngredient, 0) == 0) food.push_back(go.transform().position());
+  }
+  if (walls.size() < 2) return std::nullopt;
+  cell = 1e9f;
+  for (size_t i = 1; i < walls.size(); ++i) {
+    float d = std::max(std::abs(walls[i].x - walls[0].x), std::abs(walls[i].z - walls[0].z));
+    if (d > 0.05f) cell = std::min(cell, d);
+  }
+  float minX = 1e9f, maxZ = -1e9f, maxX = -1e9f, minZ = 1e9f;
+  for (Vec3 w : walls) minX = std::min(minX, w.x), maxX = std::max(maxX, w.x), minZ = std::min(minZ, w.z), maxZ = std::max(maxZ, w.z);
+  auto cellOf = [&](Vec3 p) { return GridCell{static_cast<int>(std::lround((p.x - minX) / cell)), static_cast<int>(std::lround((maxZ - p.z) / cell))}; };
+  GridPuzzle puzzle;
+  GridCell size = cellOf({maxX, 0, minZ});
+  puzzle.rows.assign(static_cast<size_t>(size.y + 1), std::string(static_cast<size_t>(size.x + 1), '.'));
+  auto put = [&](Vec3 p, char c) {
+    GridCell g = cellOf(p);
+    if (puzzle.Inside(g)) puzzle.rows[static_cast<size_t>(g.y)][static_cast<size_t>(g.x)] = c;
+  };
+  for (Vec3 w : walls) put(w, '#');
+  for (Vec3 f : food) put(f, 'a');
+  puzzle.start = cellOf(burger.transform().position());
+  puzzle.finish = cellOf(goal->transform().position());
+  return puzzle;
+}
+
+bool BurgerStack(World& world, AutopilotHand& hand, State& s) {
+  GameObject* burger = hand.Find(world, end_names::kGridBurger);
+  if (!burger) {
+    s.stackTapped = false;
+    return false;
+  }
+  if (hand.state() == AutopilotHand::State::Tapping) return true;
+  Vec2 size = world.input().screenSize();
+  // The helicopter waits for a tap before it lands the burger.
+  if (!hand.Find(world, end_names::kGridTutorial)) {
+    if (hand.state() == AutopilotHand::State::Holding) {
+      hand.Release(world);
+      return true;
+    }
+    if (s.stackTapped || !s.seen.Ready(world, kReaction)) return true;
+    hand.Tap(world, {size.x * 0.5f, size.y * 0.4f});
+    s.stackTapped = true;
+    return true;
+  }
+  if (hand.state() == AutopilotHand::State::Holding) {
+    // A quick flick, then the finger comes off.
+    if (++s.swipeFrames > 4) {
+      hand.Release(world);
+      return true;
+    }
+    hand.DragTowards(world, hand.position() + s.swipe, 60);
+    return true;
+  }
+  Vec3 at = burger->transform().position();
+  bool moving = (at - s.burgerWas).SqrLength() > 1e-8f;
+  s.burgerWas = at;
+  if (moving || !s.seen.Ready(world, kReaction * 0.5f)) return true;
+  float cell = 1;
+  std::optional<GridPuzzle> puzzle = ReadGrid(world, hand, *burger, cell);
+  if (!puzzle) return false;
+  std::optional<GridSolution> route = SolveGrid(*puzzle);
+  if (!route || route->swipes.empty()) return false;
+  switch (route->swipes.front()) {
+    case Swipe::Left: s.swipe = {-30, 0}; break;
+    case Swipe::Right: s.swipe = {30, 0}; break;
+    case Swipe::Up: s.swipe = {0, 30}; break;
+    case Swipe::Down: s.swipe = {0, -30}; break;
+  }
+  s.swipeFrames = 0;
+  hand.Hold(world, {size.x * 0.5f, size.y * 0.4f});
+  s.seen.Reset();
+  return true;
+}
+
 }  // namespace
 
 AutopilotSkill MinigamesSkill() {
   auto state = std::make_shared<State>();
   return [state](World& world, AutopilotHand& hand) {
-    if (CatchFood(world, hand, *state) || Mukbang(world, hand, *state)) return true;
+    if (CatchFood(world, hand, *state) || Mukbang(world, hand, *state) || BurgerStack(world, hand, *state)) return true;
     state->seen.Reset();
     return false;
   };

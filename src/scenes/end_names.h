@@ -40,6 +40,13 @@ inline constexpr const char* kSpoon = "Spoon";
 inline constexpr const char* kFeedPoint = "Feed Point";
 inline constexpr const char* kMukbangDoneButton = "Mukbang Done Button";
 inline constexpr const char* kMukbangTutorial = "Mukbang Tutorial";
+inline constexpr const char* kGrid = "Grid";
+inline constexpr const char* kGridWall = "Grid Wall";
+inline constexpr const char* kGridIngredient = "Grid Ingredient";
+inline constexpr const char* kGridFinish = "Grid Finish";
+inline constexpr const char* kGridBurger = "Grid Burger";
+inline constexpr const char* kHelicopter = "Helicopter";
+inline constexpr const char* kGridTutorial = "Grid Tutorial";
 }  // namespace end_names
 
 }  // namespace gobble

@@ -101,6 +101,25 @@ GameContent LoadGameContent(const fs::path& dir, const TrackKindRegistry& kinds,
     }
   }
   CheckRewardedContent(content, kinds, problems);
+  content.stackLevels = LoadStackLevels(dir / kStackLevelsFolder, problems);
+  // Every ingredient letter of a puzzle is one the burger stack knows.
+  if (auto it = content.sections.find("minigames.json"); it != content.sections.end()) {
+    std::set<char> known;
+    const Json& m = it->second;
+    if (m.is_object() && m.contains("stack") && m["stack"].is_object() && m["stack"].contains("ingredients") &&
+        m["stack"]["ingredients"].is_array())
+      for (const Json& i : m["stack"]["ingredients"])
+        if (i.is_object() && i.contains("key") && i["key"].is_string() && i["key"].get<std::string>().size() == 1)
+          known.insert(i["key"].get<std::string>()[0]);
+    for (const StackLevelData& level : content.stackLevels)
+      for (size_t y = 0; y < level.puzzle.rows.size(); ++y)
+        for (char c : level.puzzle.rows[y])
+          if (GridPuzzle::IsIngredient(c) && !known.count(c)) {
+            problems.Add(level.file, "$.rows[" + std::to_string(y) + "]",
+                         std::string("ingredient '") + c + "' is not in minigames.json stack.ingredients");
+            break;
+          }
+  }
   const auto& names = content.tuning.levels;
   for (size_t i = 0; i < names.size(); ++i)
     if (!content.levels.count(names[i]))

@@ -9,6 +9,7 @@
 #include "platform/prefs/prefs_rules.h"
 #include "scenes/content_reader.h"
 #include "scenes/level_data.h"
+#include "scenes/stack_levels.h"
 
 namespace gobble {
 
@@ -42,6 +43,7 @@ struct GameContent {
   GameTuning tuning;
   std::map<std::string, LevelData> levels;  // by template name
   std::map<std::string, Json> sections;      // subsystem files by file name (see content_sections.h)
+  std::vector<StackLevelData> stackLevels;   // the burger-stack puzzles, puzzle 1 first
 };
 
 // Reads and validates the content folder; every problem goes to `problems` (nothing throws).

@@ -58,7 +58,7 @@ const MinigameSpec* MinigamesTuning::Find(const std::string& id) const {
 
 MinigamesTuning ReadMinigamesTuning(const ContentReader& root) {
   MinigamesTuning t;
-  root.OnlyKeys({"comment", "selection", "minigames", "cannon", "panel", "catch", "mukbang"});
+  root.OnlyKeys({"comment", "selection", "minigames", "cannon", "panel", "catch", "mukbang", "stack"});
 
   ContentReader s = root.Object("selection");
   s.OnlyKeys({"firstShowOnLevel", "comment_firstShowOnLevel"});
@@ -118,6 +118,7 @@ MinigamesTuning ReadMinigamesTuning(const ContentReader& root) {
   t.phase2PopDuration = p.Float("phase2PopDuration", t.phase2PopDuration, 0.01f, 10);
   if (root.Has("catch")) t.catchFood = ReadCatchTuning(root.Object("catch"));
   if (root.Has("mukbang")) t.mukbang = ReadMukbangTuning(root.Object("mukbang"));
+  if (root.Has("stack")) t.stack = ReadBurgerStackTuning(root.Object("stack"));
   return t;
 }
 
@@ -398,6 +399,9 @@ void RegisterMinigameTemplates(World& world, GameSetup& setup, const HeadsTuning
     RegisterCatchTemplate(world, setup, heads, spec->templateName, minigames.catchFood);
   if (const MinigameSpec* spec = minigames.Find("mukbang"); spec && !spec->templateName.empty() && !minigames.mukbang.goodFoods.empty())
     RegisterMukbangTemplate(world, setup, heads, spec->templateName, minigames.mukbang);
+  if (const MinigameSpec* spec = minigames.Find("stack");
+      spec && !spec->templateName.empty() && !minigames.stack.ingredients.empty() && !setup.content.stackLevels.empty())
+    RegisterBurgerStackTemplates(world, setup, heads, spec->templateName, minigames.stack);
 }
 
 std::vector<MinigameData*> CreateMinigameCards(World& w, const MinigamesTuning& t) {

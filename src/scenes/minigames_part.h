@@ -7,6 +7,7 @@
 
 #include "core/enums.h"
 #include "platform/math/vec.h"
+#include "scenes/burger_stack_part.h"
 #include "scenes/catch_part.h"
 #include "scenes/content_reader.h"
 #include "scenes/mukbang_part.h"
@@ -61,6 +62,7 @@ struct MinigamesTuning {
   float phase2PopDuration = 0.25f;
   CatchTuning catchFood;
   MukbangTuning mukbang;
+  BurgerStackTuning stack;
 
   const MinigameSpec* Find(const std::string& id) const;
 };

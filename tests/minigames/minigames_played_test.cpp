@@ -159,5 +159,45 @@ TEST(MinigamesPlayed, MukbangSpoonsSpringBackAndTheDoneButtonEndsTheMealEarly) {
   EXPECT_EQ(rec.Count<FoodEatenSignal>(), 3) << "only the fed dishes count";
 }
 
+// The puzzle of the stored progress is built, the autopilot reads the grid on screen and swipes
+// along a route it finds; every layer flies to the mouth, each one a coin and a meal.
+TEST(MinigamesPlayed, BurgerStackIsSolvedFromTheScreenAndThePuzzleProgressGrows) {
+  UnlockRun run(14, 2);
+  ASSERT_TRUE(run.booted);
+  SignalBus& bus = *run.game->setup().assets.bus;
+  testing::SignalRecorder<MinigameSignal, MinigameStackSignal, FoodEatenSignal, CoinRewardSignal, VibrationSignal, LevelWinSignal,
+                          MinigameSkippableSignal, LevelRefreshSignal>
+      rec(bus);
+  run.Play([&] { return rec.Count<MinigameSignal>() > 0; });
+  Button* play = run.PlayButton();
+  ASSERT_NE(play, nullptr) << "the burger stack is presented as newly unlocked";
+  play->Press();
+  ASSERT_EQ(rec.Count<MinigameStackSignal>(), 1);
+  World& world = run.world();
+  EXPECT_NE(world.Find("Stack Level 3"), nullptr) << "two puzzles won: the third is built";
+  EXPECT_EQ(world.Find("Dummy Cannon"), nullptr);
+  EXPECT_EQ(world.Find("Dining Table"), nullptr);
+  int ingredients = 0;
+  if (GameObject* grid = world.Find(end_names::kGrid))
+    for (Transform* c : grid->transform().children()) ingredients += c->gameObject().name.rfind(end_names::kGridIngredient, 0) == 0;
+  EXPECT_GT(ingredients, 0);
+
+  int coinsBefore = rec.Count<CoinRewardSignal>();
+  int buzzBefore = rec.Count<VibrationSignal>();
+  int eatenBefore = rec.Count<FoodEatenSignal>();
+  run.Play([&] { return rec.Count<LevelWinSignal>() > 0; }, 60 * 90);
+  ASSERT_EQ(rec.Count<LevelWinSignal>(), 1) << "the burger reached the finish and was eaten";
+  EXPECT_EQ(rec.Count<VibrationSignal>() - buzzBefore, ingredients) << "every ingredient was collected on the way";
+  // The ingredients, the top bun and the bottom bun: each one a coin and a positive meal.
+  EXPECT_EQ(rec.Count<CoinRewardSignal>() - coinsBefore, ingredients + 2);
+  EXPECT_EQ(rec.Count<FoodEatenSignal>() - eatenBefore, ingredients + 2);
+  EXPECT_GT(rec.Last<FoodEatenSignal>().Value, 0);
+  EXPECT_EQ(run.game->prefs().GetInt("BurgerStackLevel", 0), 3);
+  run.Play([&] { return rec.Count<LevelRefreshSignal>() > 0; });
+  EXPECT_EQ(rec.Count<LevelRefreshSignal>(), 1);
+  EXPECT_EQ(world.Find(end_names::kGrid), nullptr);
+  EXPECT_EQ(run.game->setup().assets.levelNumber->Value(), 15);
+}
+
 }  // namespace
 }  // namespace gobble

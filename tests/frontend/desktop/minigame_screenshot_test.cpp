@@ -129,5 +129,31 @@ TEST_F(MinigameScreenshotTest, MukbangShowsTheSpoonsOnTheTableBeforeTheHead) {
   EXPECT_EQ(steel, 4) << "the spoons' handles are drawn where they lie";
 }
 
+// The wall blocks' slate blue.
+bool Slate(Px c) { return c.b > c.r + 15 && c.r > 30 && c.r < 170 && c.g < 190; }
+
+TEST_F(MinigameScreenshotTest, BurgerStackShowsTheGridWithItsWallsAndTheBurgerSliding) {
+  ASSERT_TRUE(StartUnlocked(14));
+  testing::SignalRecorder<SoundSignal> sounds(*game->setup().assets.bus);
+  int stops = 0;
+  auto onSound = SignalListener<SoundSignal>::From([&](SoundSignal s) { stops += s.Sfx == SFx::GridStop; });
+  game->setup().assets.bus->Subscribe(onSound);
+  Play([&] { return stops >= 2; }, 60 * 30);
+  game->setup().assets.bus->Unsubscribe(onSound);
+  ASSERT_GE(stops, 2) << "the autopilot has slid the burger twice";
+  Play([] { return false; }, 8);
+  CapturedFrame f = Shot("burger_stack");
+  GameObject* grid = world().Find(end_names::kGrid);
+  ASSERT_NE(grid, nullptr);
+  int walls = 0, slate = 0;
+  for (Transform* c : grid->transform().children())
+    if (c->gameObject().name == end_names::kGridWall) {
+      ++walls;
+      slate += Slate(At(f, c->position() + Vec3{0, 0.7f, 0}));
+    }
+  EXPECT_GT(walls, 10);
+  EXPECT_GE(slate * 10, walls * 8) << "the wall blocks are drawn where they stand";
+}
+
 }  // namespace
 }  // namespace gobble
