@@ -39,6 +39,11 @@ LevelCycleTracker::LevelCycleTracker(Game& game, std::ostream& out) : game_(game
     if (!s.EventContainer || extra_ != "purifier") return;
     s.EventContainer->Subscribe(PurificationState::Start, [this] { took_ = true; });
   });
+  // The minigame that ended the level, as its start signal names it.
+  auto onCannon = SignalListener<MinigameCannonSignal>::From([this](MinigameCannonSignal) { minigame_ = "cannon"; });
+  auto onCatch = SignalListener<MinigameCatchSignal>::From([this](MinigameCatchSignal) { minigame_ = "catch"; });
+  auto onMukbang = SignalListener<MinigameMukbangSignal>::From([this](MinigameMukbangSignal) { minigame_ = "mukbang"; });
+  auto onStack = SignalListener<MinigameStackSignal>::From([this](MinigameStackSignal) { minigame_ = "stack"; });
   auto onRefresh = SignalListener<LevelRefreshSignal>::From([this](LevelRefreshSignal) {
     if (inCycle_) EndCycle(outcome_.empty() ? "restarted" : outcome_);
     BeginCycle();
@@ -52,9 +57,18 @@ LevelCycleTracker::LevelCycleTracker(Game& game, std::ostream& out) : game_(game
   bus->Subscribe(onRocketEnd);
   bus->Subscribe(onPoison);
   bus->Subscribe(onPurifier);
+  bus->Subscribe(onCannon);
+  bus->Subscribe(onCatch);
+  bus->Subscribe(onMukbang);
+  bus->Subscribe(onStack);
   bus->Subscribe(onRefresh);
-  unsubscribe_ = [bus, onStart, onFinish, onWin, onGiveUp, onRestart, onHome, onRocketEnd, onPoison, onPurifier, onRefresh] {
+  unsubscribe_ = [bus, onStart, onFinish, onWin, onGiveUp, onRestart, onHome, onRocketEnd, onPoison, onPurifier, onCannon, onCatch,
+                  onMukbang, onStack, onRefresh] {
     bus->Unsubscribe(onStart);
+    bus->Unsubscribe(onCannon);
+    bus->Unsubscribe(onCatch);
+    bus->Unsubscribe(onMukbang);
+    bus->Unsubscribe(onStack);
     bus->Unsubscribe(onFinish);
     bus->Unsubscribe(onWin);
     bus->Unsubscribe(onGiveUp);
@@ -76,6 +90,7 @@ void LevelCycleTracker::BeginCycle() {
   started_ = false;
   outcome_.clear();
   stack_.assign(1, '-');  // not = "-": GCC 12 warns falsely (-Wrestrict) on that at -O2
+  minigame_.assign(1, '-');
   extra_.clear();
   rampRef_.Reset(nullptr);
   took_ = false;
@@ -139,7 +154,7 @@ void LevelCycleTracker::EndCycle(const std::string& result) {
     if (auto* r = dynamic_cast<UpDownRamp*>(ramp)) took_ |= r->_rewardedWatched;
     if (auto* r = dynamic_cast<Curve*>(ramp)) took_ |= r->IsRewarded();
   }
-  out_ << " extra=" << (extra_.empty() ? "none" : extra_) << " took=" << (took_ ? 1 : 0) << "\n";
+  out_ << " extra=" << (extra_.empty() ? "none" : extra_) << " took=" << (took_ ? 1 : 0) << " minigame=" << minigame_ << "\n";
   out_.flush();
 }
 

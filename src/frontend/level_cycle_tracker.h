@@ -49,6 +49,7 @@ class LevelCycleTracker {
   std::string outcome_;
   int levelShown_ = 0;
   std::string stack_ = "-";
+  std::string minigame_ = "-";  // cannon, catch, mukbang or stack once one has started
   std::string extra_;  // empty until the level has been looked at
   Ref<Object> rampRef_;  // the offered ramp (a curve or an up-down ramp), to ask whether it was opened
   bool took_ = false;

@@ -26,6 +26,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "player/head_mover.h"
 #include "player/swerve.h"
 #include "scenes/end_names.h"
 #include "scenes/game_setup.h"
@@ -90,7 +91,8 @@ MinigamesTuning ReadMinigamesTuning(const ContentReader& root) {
 
   ContentReader c = root.Object("cannon");
   c.OnlyKeys({"maxAmmo", "nozzleDuration", "ammoLoadDuration", "ammoLoadDelay", "ammoLoadHeight", "ammoLoadScale",
-              "barrelLoadRotation", "shootHeight", "shootDuration", "shootSpin", "shootScale", "fireInterval", "aimRange"});
+              "barrelLoadRotation", "shootHeight", "shootDuration", "shootSpin", "shootScale", "fireInterval", "aimRange",
+              "headMinMovementLevel", "headMoveDuration", "headMinMoveDelay", "headMaxMoveDelay", "headPositions"});
   t.maxAmmo = c.Int("maxAmmo", t.maxAmmo, 1, 10000);
   t.nozzleDuration = c.Float("nozzleDuration", t.nozzleDuration, 0.01f, 10);
   t.ammoLoadDuration = c.Float("ammoLoadDuration", t.ammoLoadDuration, 0.01f, 10);
@@ -104,6 +106,12 @@ MinigamesTuning ReadMinigamesTuning(const ContentReader& root) {
   t.shootScale = c.Float("shootScale", t.shootScale, 0.01f, 10);
   t.fireInterval = c.Float("fireInterval", t.fireInterval, 0.05f, 5);
   t.aimRange = c.Float("aimRange", t.aimRange, 0, 20);
+  t.headMinMovementLevel = c.Float("headMinMovementLevel", t.headMinMovementLevel, 0, 100000, false);
+  t.headMoveDuration = c.Float("headMoveDuration", t.headMoveDuration, 0.05f, 10, false);
+  t.headMinMoveDelay = c.Float("headMinMoveDelay", t.headMinMoveDelay, 0, 10, false);
+  t.headMaxMoveDelay = c.Float("headMaxMoveDelay", t.headMaxMoveDelay, 0, 10, false);
+  if (t.headMaxMoveDelay < t.headMinMoveDelay) c.Problem("headMaxMoveDelay", "must not be below headMinMoveDelay");
+  if (c.Has("headPositions")) t.headPositions = c.Points("headPositions");
 
   ContentReader p = root.Object("panel");
   p.OnlyKeys({"initialDelay", "popScale", "popDuration", "postPopDelay", "flyToCenterDuration", "flyToCenterScale", "spinCircles",
@@ -250,6 +258,15 @@ void RegisterCannonTemplate(World& world, GameSetup& setup, const HeadsTuning& h
     // The head, facing the cannon, with a mouth that tastes what flies in.
     GameObject* headArea = w.CreateGameObject("Head Area", &root->transform());
     headArea->transform().SetLocalPosition({0, 0, 9.0f});
+    // From a later level on the head wanders sideways: the cannon has to aim.
+    auto* wander = headArea->AddComponent<HeadMover>();
+    wander->_signalBus = a.bus;
+    wander->_levelNumber = a.levelNumber;
+    wander->_moveDuration = m.headMoveDuration;
+    wander->_minMoveDelay = m.headMinMoveDelay;
+    wander->_maxMoveDelay = m.headMaxMoveDelay;
+    wander->_minMovementLevel = m.headMinMovementLevel;
+    for (Vec3 p : m.headPositions) wander->_positions.push_back(p + Vec3{0, 0, 9.0f});
     GameObject* splashWall = Visual(w, headArea->transform(), "Splash Wall", PrimitiveShape::Box, {0, 2.5f, 1.8f}, {7, 5, 0.2f}, wall);
     for (size_t i = 0; i < decals.size(); ++i) {
       float x = -2.4f + 4.8f * static_cast<float>(i) / static_cast<float>(decals.size() > 1 ? decals.size() - 1 : 1);

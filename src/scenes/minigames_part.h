@@ -52,6 +52,12 @@ struct MinigamesTuning {
   float shootScale = 1.0f;
   float fireInterval = 0.22f;  // one shot per loop of the firing animation
   float aimRange = 2.0f;       // how far the cannon steers sideways
+  // The head's wandering (x offsets from its place), from a level number on.
+  float headMinMovementLevel = 20;
+  float headMoveDuration = 0.8f;
+  float headMinMoveDelay = 0.6f;
+  float headMaxMoveDelay = 1.6f;
+  std::vector<Vec3> headPositions{{-1.2f, 0, 0}, {0, 0, 0}, {1.2f, 0, 0}};
   float initialDelay = 0.2f;
   float popScale = 1.2f;
   float popDuration = 0.25f;

@@ -16,6 +16,7 @@
 #include "stack/pickup.h"
 #include "platform/ui/selectable.h"
 #include "scenes/end_part.h"
+#include "screens/remote_settings_access.h"
 #include "support/signal_recorder.h"
 #include "support/temp_dir.h"
 
@@ -197,6 +198,37 @@ TEST(MinigamesPlayed, BurgerStackIsSolvedFromTheScreenAndThePuzzleProgressGrows)
   EXPECT_EQ(rec.Count<LevelRefreshSignal>(), 1);
   EXPECT_EQ(world.Find(end_names::kGrid), nullptr);
   EXPECT_EQ(run.game->setup().assets.levelNumber->Value(), 15);
+}
+
+// Thirty levels with seed 1, as the headless program plays them: with the choice switched on
+// remotely the autopilot picks on the panel, and every minigame ends a level at least twice.
+TEST(MinigamesPlayed, ThirtyLevelsWithSeedOneEndInEveryMinigameAtLeastTwice) {
+  testing::TempDir dir;
+  GameOptions options;
+  options.headless = true;
+  options.seed = 1;
+  options.dataDir = dir.path() / "data";
+  options.contentDir = testing::ShippedContent();
+  Game game(options);
+  std::ostringstream err;
+  ASSERT_TRUE(game.Boot(err)) << err.str();
+  if (!RemoteSettingsInstance::Instance)
+    GTEST_SKIP() << "the game has no remote settings store yet: without its switch the panel is never offered and every "
+                    "level ends in the cannon";
+  SignalBus& bus = *game.setup().assets.bus;
+  testing::SignalRecorder<MinigameCannonSignal, MinigameCatchSignal, MinigameMukbangSignal, MinigameStackSignal, LevelRefreshSignal>
+      rec(bus);
+  Autopilot autopilot;
+  for (int i = 0; i < 60 * 60 * 30 && rec.Count<LevelRefreshSignal>() < 30; ++i) {
+    autopilot.BeforeFrame(game.world());
+    game.Step(1.0f / 60);
+  }
+  ASSERT_EQ(rec.Count<LevelRefreshSignal>(), 30);
+  EXPECT_GE(rec.Count<MinigameCannonSignal>(), 2);
+  EXPECT_GE(rec.Count<MinigameCatchSignal>(), 2);
+  EXPECT_GE(rec.Count<MinigameMukbangSignal>(), 2);
+  EXPECT_GE(rec.Count<MinigameStackSignal>(), 2);
+  EXPECT_GE(game.prefs().GetInt("BurgerStackLevel", 0), 2) << "the puzzle progress grows";
 }
 
 }  // namespace
