@@ -191,6 +191,13 @@ TEST(BurgerStack, TheStoredProgressPicksThePuzzleAndPastTheLastOneAnyPuzzleIsPla
     EXPECT_EQ(run.game->prefs().GetInt("BurgerStackLevel", 0), 16);
   }
   EXPECT_GE(built.size(), 2u) << "a random puzzle each time once all sixteen are won";
+  // A corrupt save with a negative count plays some puzzle too (there is no puzzle 0 or below).
+  StackRun corrupt(-3, 0);
+  ASSERT_TRUE(corrupt.booted);
+  ASSERT_TRUE(corrupt.Start());
+  int found = 0;
+  for (int n = 1; n <= 16; ++n) found += corrupt.world().Find("Stack Level " + std::to_string(n)) != nullptr;
+  EXPECT_EQ(found, 1);
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/camera.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/render/render_system.h"
 #include "stack/pickup.h"
 #include "platform/ui/selectable.h"
 #include "scenes/end_part.h"
+#include "scenes/screens_part.h"
 #include "screens/remote_settings_access.h"
 #include "support/signal_recorder.h"
 #include "support/temp_dir.h"
@@ -198,6 +200,41 @@ TEST(MinigamesPlayed, BurgerStackIsSolvedFromTheScreenAndThePuzzleProgressGrows)
   EXPECT_EQ(rec.Count<LevelRefreshSignal>(), 1);
   EXPECT_EQ(world.Find(end_names::kGrid), nullptr);
   EXPECT_EQ(run.game->setup().assets.levelNumber->Value(), 15);
+}
+
+// While the catch is on, the home button skips to the next level; the pipe goes with the refresh.
+TEST(MinigamesPlayed, TheHomeButtonSkipsTheCatchToTheNextLevel) {
+  UnlockRun run(6);
+  ASSERT_TRUE(run.booted);
+  SignalBus& bus = *run.game->setup().assets.bus;
+  testing::SignalRecorder<MinigameSignal, PipeLoadedSignal, LevelImmediateNextSignal, LevelWinSignal, LevelRefreshSignal> rec(bus);
+  run.Play([&] { return rec.Count<MinigameSignal>() > 0; });
+  Button* play = run.PlayButton();
+  ASSERT_NE(play, nullptr);
+  play->Press();
+  run.Play([&] { return rec.Count<PipeLoadedSignal>() > 0; }, 120);
+  ASSERT_EQ(rec.Count<PipeLoadedSignal>(), 1);
+  Button* home = nullptr;
+  for (int i = 0; i < 120 && !home; ++i) {
+    run.game->Step(1.0f / 60);
+    GameObject* b = run.world().Find(screen_names::kHomeButton);
+    if (b && b->activeInHierarchy()) home = b->GetComponent<Button>();
+  }
+  ASSERT_NE(home, nullptr) << "the skippable catch offers the home button";
+  // Pressed by a finger, inside a frame, as a player presses it.
+  Vec2 at = home->GetComponent<RectTransform>()->WorldRect().center();
+  run.world().input().QueuePointer(PointerEventKind::Up, at);  // the run's finger
+  run.game->Step(1.0f / 60);
+  run.world().input().QueuePointer(PointerEventKind::Down, at);
+  run.game->Step(1.0f / 60);
+  run.world().input().QueuePointer(PointerEventKind::Up, at);
+  run.game->Step(1.0f / 60);
+  run.Play([&] { return rec.Count<LevelRefreshSignal>() > 0; }, 60 * 10);
+  EXPECT_EQ(rec.Count<LevelImmediateNextSignal>(), 1);
+  EXPECT_EQ(rec.Count<LevelWinSignal>(), 0);
+  EXPECT_EQ(rec.Count<LevelRefreshSignal>(), 1);
+  run.game->Step(1.0f / 60);
+  EXPECT_EQ(run.world().Find(end_names::kPipe), nullptr);
 }
 
 // Thirty levels with seed 1, as the headless program plays them: with the choice switched on
