@@ -170,9 +170,12 @@ TEST(EndFace, ShowsTheCleanFaceOfTheSelectedIndexUnderItself) {
 
 TEST(EndFace, AMinigameTakesTheFaceAwayAndARefreshBringsBackTheCurrentOne) {
   EndFaceRig rig(2);
-  GameObject* first = rig.endFace->FaceObject();
+  // Identity by reference: the allocator may give a new face the address of a destroyed one.
+  Ref<GameObject> first(rig.endFace->FaceObject());
   rig.bus->Fire(LevelRefreshSignal());
-  EXPECT_EQ(rig.endFace->FaceObject(), first) << "no unlock: the same face stays";
+  rig.world.Step(kDt);
+  EXPECT_TRUE(first) << "no unlock: the same face stays";
+  EXPECT_EQ(rig.endFace->FaceObject(), first.Get());
 
   rig.bus->Fire(MinigameMukbangSignal());
   rig.world.Step(kDt);
