@@ -104,6 +104,10 @@ void LevelMovement::OnFinishLineHit(FinishLineSignal) {
 }
 
 void LevelMovement::OnLevelRefresh(LevelRefreshSignal) {
+  // A loss still on its way (the glide after a stove or a fall, the timer after a barrier)
+  // belongs to the old level: left alone, it opens the lose screen over the new one.
+  world().tweens().KillAll(this);
+  CancelInvoke("LoseLevel");
   SetLevelSpeed(0);
   _move = false;
   transform().SetPositionAndRotation(Vec3::Zero(), Quat::Identity());

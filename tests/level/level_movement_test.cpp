@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/global_values.h"
@@ -167,6 +168,37 @@ TEST(LevelMovement, RefreshResetsSpeedAndPutsThePivotBackAtTheOrigin) {
   EXPECT_FALSE(f.movement->IsMoving());
   EXPECT_EQ(f.movement->transform().position(), Vec3::Zero());
   EXPECT_EQ(f.movement->transform().rotation(), Quat::Identity());
+}
+
+// A restart or give-up right after a hit: the loss still on its way belongs to the old level.
+TEST(LevelMovement, ARefreshCancelsTheLossStillOnItsWay) {
+  struct Case {
+    const char* name;
+    HurdleType hit;
+    bool fall;
+  };
+  for (const Case& c : {Case{"stove glide", HurdleType::Stove, false}, Case{"volcano glide", HurdleType::Volcano, false},
+                        Case{"barrier halt", HurdleType::Barrier, false}, Case{"spikes halt", HurdleType::Spikes, false},
+                        Case{"fall glide", HurdleType::Stove, true}}) {
+    MovementFixture f;
+    f.bus->Fire(LevelStartSignal());
+    f.Seconds(1.0f);
+    if (c.fall)
+      f.bus->Fire(PlayerFallSignal());
+    else
+      f.bus->Fire(HurdleSignal(c.hit));
+    f.Seconds(0.1f);
+    f.bus->Fire(LevelRefreshSignal());
+    EXPECT_EQ(f.speed->Value(), 0.0f) << c.name;
+    f.Seconds(1.0f);
+    EXPECT_EQ(f.loses, 0) << c.name << ": no lose screen over the new level";
+    EXPECT_EQ(std::count(f.sfx.begin(), f.sfx.end(), SFx::LevelLose), 0) << c.name;
+    EXPECT_EQ(f.speed->Value(), 0.0f) << c.name << ": the new level waits for its start";
+    f.bus->Fire(LevelStartSignal());
+    f.Seconds(1.0f);
+    EXPECT_FLOAT_EQ(f.speed->Value(), 20.0f) << c.name << ": and runs normally after it";
+    EXPECT_EQ(f.loses, 0) << c.name;
+  }
 }
 
 TEST(LevelMovement, RocketRideStopsRampsUpWithoutMovingAndMovesAgainAtTheFinish) {
