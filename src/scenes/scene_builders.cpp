@@ -168,13 +168,16 @@ void RegisterScenes(World& world, GameSetup& setup) {
     GameSceneContext ctx{w, *s};
     ctx.camera = MakeCamera(w, t.cameraPosition, t.cameraLookAt, t.cameraFieldOfView, {0.55f, 0.80f, 0.98f})->GetComponent<Camera>();
 
-    // Curves move the whole rig, turns, climbs and rewinds the pivot inside it. The curver is
-    // made first so that it hears a refresh first: back at its place, the level movement then
-    // puts the pivot at the world origin, where it belongs.
+    // Curves move the whole rig, turns, climbs and rewinds the pivot inside it. Creation order
+    // is the order they hear a refresh in: the curver first, back at its place; then the level
+    // movement, which puts the pivot at the world origin; only then the spawner, which places
+    // the new level at the origin. Spawned under a pivot still raised or turned, the level
+    // would ride up with the pivot's reset and never meet the runner.
     GameObject* curver = w.CreateGameObject(scene_names::kLevelCurver);
     ctx.levelCurving = curver->AddComponent<LevelCurving>();
     GameObject* pivot = w.CreateGameObject(scene_names::kLevelPivot, &curver->transform());
     GameObject* levelParent = w.CreateGameObject("Level Parent", &pivot->transform());
+    auto* movement = pivot->AddComponent<LevelMovement>();
 
     GameObject* manager = w.CreateGameObject("Level Manager");
     auto* state = manager->AddComponent<LevelState>();
@@ -190,7 +193,6 @@ void RegisterScenes(World& world, GameSetup& setup) {
     spawner->_levels = t.levels;
     manager->AddComponent<LevelNumberSetter>()->_levelNumber = a.levelNumber;
 
-    auto* movement = pivot->AddComponent<LevelMovement>();
     movement->_signalBus = a.bus;
     movement->_levelSpawner = spawner;
     movement->_levelSpeed = a.levelSpeed;
