@@ -453,7 +453,9 @@ MinigameUiHandler* BuildMinigameScreen(World& w, GameObject& canvas, const GameA
   factory->_locked = kCardLocked;
   factory->_rewarded = kCardRewarded;
   factory->_upcoming = kCardUpcoming;
-  auto* populator = content->AddComponent<MinigameButtonPopulator>();
+  // The populator and the handler stay on the always shown canvas: under the hidden screen they
+  // would miss the first frame, every level refresh and the minigame signals.
+  auto* populator = canvas.AddComponent<MinigameButtonPopulator>();
   populator->_signalBus = a.bus;
   populator->_minigameFactory = factory;
   populator->_levelNumber = a.levelNumber;
@@ -469,9 +471,10 @@ MinigameUiHandler* BuildMinigameScreen(World& w, GameObject& canvas, const GameA
   Image* stopper = MakeImage(w, end_names::kClickStopper, screen->transform(), UiRect::Stretch(), Color::Clear(), true);
   stopper->gameObject().SetActive(false);
 
-  auto* handler = screen->gameObject().AddComponent<MinigameUiHandler>();
+  auto* handler = canvas.AddComponent<MinigameUiHandler>();
   handler->_signalBus = a.bus;
   handler->_buttonPopulator = populator;
+  handler->_screen = &screen->gameObject();
   handler->_minigamePanel = panel;
   handler->_clickStopper = &stopper->gameObject();
   handler->_phase1 = phase1Group;

@@ -33,6 +33,7 @@ void MinigameUiHandler::OnDisable() {
 }
 
 void MinigameUiHandler::RemapReferences(const CloneMap& map) {
+  _screen = map.Map(_screen);
   _minigamePanel = map.Map(_minigamePanel);
   _clickStopper = map.Map(_clickStopper);
   _phase1 = map.Map(_phase1);
@@ -41,8 +42,12 @@ void MinigameUiHandler::RemapReferences(const CloneMap& map) {
   _contentPanel = map.Map(_contentPanel);
 }
 
+void MinigameUiHandler::ShowScreen(bool on) {
+  if (_screen) _screen->SetActive(on);
+}
+
 void MinigameUiHandler::Init() {
-  gameObject().SetActive(true);
+  ShowScreen(true);
   if (_minigamePanel) _minigamePanel->SetActive(true);
   if (_clickStopper) _clickStopper->SetActive(true);
   if (_contentPanel) {
@@ -106,11 +111,11 @@ MinigameAction MinigameUiHandler::Value() const {
 
 void MinigameUiHandler::ShowAsBackground() {
   if (_minigamePanel) _minigamePanel->SetActive(false);
-  gameObject().SetActive(true);
+  ShowScreen(true);
 }
 
 void MinigameUiHandler::ResetScreen() {
-  gameObject().SetActive(false);
+  ShowScreen(false);
   if (_clickStopper) _clickStopper->SetActive(false);
   if (_phase1) {
     _phase1->SetAlpha(1);

@@ -13,13 +13,15 @@ namespace gobble {
 class CanvasGroup;
 class RectTransform;
 
-// Sits on the panel's screen root; hiding the screen also stops its listening.
+// Sits apart from the screen it shows and hides (`_screen`): the background step resets the
+// screen before it fires the catch and mukbang signals, which this handler must still hear.
 class MinigameUiHandler : public Component, public IInitializable, public IReadable<MinigameAction> {
   GOBBLE_COMPONENT(MinigameUiHandler)
  public:
   // Scene data.
   Object* _signalBus = nullptr;
   Object* _buttonPopulator = nullptr;  // IMinigameButtonPopulator
+  GameObject* _screen = nullptr;        // the panel's screen root
   GameObject* _minigamePanel = nullptr;
   GameObject* _clickStopper = nullptr;  // blocks touches while the card animates
   CanvasGroup* _phase1 = nullptr;
@@ -61,6 +63,7 @@ class MinigameUiHandler : public Component, public IInitializable, public IReada
 
  private:
   void ShowAsBackground();
+  void ShowScreen(bool on);
 
   ISignalObservable* _signalObservable = nullptr;
   IMinigameButtonPopulator* _populator = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "ads/ads_doubles.h"
@@ -12,6 +13,7 @@
 #include "head/hunger.h"
 #include "minigames/minigame_buttons.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/end_part.h"
 #include "platform/prefs/prefs_store.h"
@@ -141,6 +143,114 @@ TEST(LevelEnd, ThePanelOffersAllFourMinigamesAndTheNewlyUnlockedCatchIsPlayedToT
   EXPECT_EQ(rec.Count<LevelWinSignal>(), 1) << "the tasting verdict wins the level";
   EXPECT_EQ(rec.Count<LevelRefreshSignal>(), 1);
   EXPECT_EQ(game.setup().assets.levelNumber->Value(), 7);
+}
+
+// Shown or hidden, the object of that name under `root`.
+GameObject* FindUnder(Transform& root, const std::string& name) {
+  if (root.gameObject().name == name) return &root.gameObject();
+  for (Transform* c : root.children())
+    if (GameObject* found = FindUnder(*c, name)) return found;
+  return nullptr;
+}
+
+// The game scene with the privacy already accepted, a frame after it became the active scene.
+struct GameScene {
+  testing::TempDir dir;
+  std::unique_ptr<Game> game;
+
+  explicit GameScene(int levelNumber) {
+    GameOptions options;
+    options.headless = true;
+    options.dataDir = dir.path() / "data";
+    options.contentDir = testing::ShippedContent();
+    game = std::make_unique<Game>(options);
+    std::ostringstream err;
+    EXPECT_TRUE(game->Boot(err)) << err.str();
+    game->prefs().SetInt("Privacy", 1);
+    game->setup().assets.levelNumber->SetValue(levelNumber);
+    for (int i = 0; i < 600 && !game->world().Find("Game Canvas"); ++i) game->Step(1.0f / 60);
+    EXPECT_NE(game->world().Find("Game Canvas"), nullptr) << "the game scene is up";
+    game->Step(1.0f / 60);
+  }
+  SignalBus& bus() { return *game->setup().assets.bus; }
+  World& world() { return game->world(); }
+  GameObject* Find(const std::string& name) {
+    GameObject* canvas = world().Find("Game Canvas");
+    return canvas ? FindUnder(canvas->transform(), name) : nullptr;
+  }
+  // The cards as the panel shows them: each one's badge ("PLAY", "AD", "SOON" or none when locked).
+  std::vector<std::string> Badges() {
+    std::vector<std::string> badges;
+    GameObject* row = Find(end_names::kMinigameCards);
+    if (!row) return badges;
+    for (Transform* card : row->transform().children()) {
+      if (card->gameObject().destroyRequested()) continue;
+      std::string badge = "?";
+      for (Transform* part : card->children())
+        if (part->gameObject().name == "Card Badge") badge = part->gameObject().GetComponent<Text>()->text();
+      badges.push_back(badge);
+    }
+    return badges;
+  }
+  Button* Card(size_t index) {
+    GameObject* row = Find(end_names::kMinigameCards);
+    std::vector<Button*> live;
+    for (Transform* card : row->transform().children())
+      if (!card->gameObject().destroyRequested()) live.push_back(card->gameObject().GetComponent<Button>());
+    return index < live.size() ? live[index] : nullptr;
+  }
+  void Refresh(int levelNumber) {
+    game->setup().assets.levelNumber->SetValue(levelNumber);
+    bus().Fire(LevelRefreshSignal());
+    game->Step(1.0f / 60);
+  }
+};
+
+// The cards follow the level number from the first frame on, also while the panel was never
+// shown: the unlocks of later levels appear without a restart of the game.
+TEST(LevelEnd, TheCardsAreBuiltOnTheFirstFrameAndAgainForEveryNewLevel) {
+  GameScene scene(6);
+  EXPECT_EQ(scene.Badges(), (std::vector<std::string>{"PLAY", "PLAY", "", ""})) << "level 6: catch-the-food is free once";
+  scene.Refresh(7);
+  EXPECT_EQ(scene.Badges(), (std::vector<std::string>{"PLAY", "AD", "", ""})) << "level 7: it is paid by an ad";
+  scene.Refresh(10);
+  EXPECT_EQ(scene.Badges(), (std::vector<std::string>{"PLAY", "AD", "PLAY", ""})) << "level 10: mukbang unlocks";
+
+  // Shown for the first time here, the panel scrolls to the newly unlocked card (the third).
+  scene.bus().Fire(MinigameSignal());
+  GameObject* row = scene.Find(end_names::kMinigameCards);
+  EXPECT_FLOAT_EQ(row->GetComponent<RectTransform>()->anchoredPosition().x, -220.0f);
+}
+
+// Catch-the-food and mukbang keep the panel's screen as their background: the background step
+// resets the screen first, and the screen must still hear the minigame's signal after that.
+TEST(LevelEnd, CatchAndMukbangPlayOverThePanelScreen) {
+  struct Case {
+    const char* what;
+    int level;
+    size_t card;
+    const char* templateName;
+  };
+  for (const Case& c : {Case{"catch-the-food", 6, 1, "Minigames/CatchFood"}, Case{"mukbang", 10, 2, "Minigames/Mukbang"}}) {
+    SCOPED_TRACE(c.what);
+    GameScene scene(c.level);
+    // A stand-in where this build has no template yet, so the real start runs, not the cannon.
+    if (!scene.world().templates().Has(c.templateName))
+      scene.world().templates().Register(c.templateName, [](World& w) { return w.CreateGameObject("Stand-in Minigame"); });
+    testing::SignalRecorder<MinigameCatchSignal, MinigameMukbangSignal, MinigameCannonSignal> rec(scene.bus());
+    scene.bus().Fire(MinigameSignal());
+    Button* card = scene.Card(c.card);
+    ASSERT_NE(card, nullptr);
+    card->Press();
+    EXPECT_EQ(rec.Count<MinigameCatchSignal>() + rec.Count<MinigameMukbangSignal>(), 1);
+    EXPECT_EQ(rec.Count<MinigameCannonSignal>(), 0);
+    GameObject* screen = scene.Find(end_names::kMinigameScreen);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->activeSelf()) << "the screen is the minigame's background";
+    GameObject* panel = scene.Find("Minigame Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeSelf()) << "without the choice on it";
+  }
 }
 
 }  // namespace

@@ -51,8 +51,9 @@ struct PanelRig {
     stopper = MakeRect(world, "Click Stopper", screen->transform(), UiRect::Stretch());
     stopper->SetActive(false);
     phase2->SetActive(false);
-    ui = screen->AddComponent<MinigameUiHandler>();
+    ui = canvas->AddComponent<MinigameUiHandler>();
     ui->_signalBus = bus;
+    ui->_screen = screen;
     ui->_buttonPopulator = populator;
     ui->_minigamePanel = panel;
     ui->_clickStopper = stopper;
@@ -79,7 +80,7 @@ struct PanelRig {
     }
   }
   void Run(float seconds) { world.Step(kDt, static_cast<int>(seconds / kDt + 0.5f)); }
-  bool Shown() const { return ui->gameObject().activeSelf(); }
+  bool Shown() const { return ui->_screen->activeSelf(); }
 };
 
 TEST(MinigameUiHandler, TheMinigamePhaseOpensThePanelScrolledToTheNewCard) {
@@ -160,6 +161,10 @@ TEST(MinigameUiHandler, CatchAndMukbangKeepTheScreenAsTheirBackgroundTheOthersCl
   rig.ui->Value()();  // the reset the selection runs
   EXPECT_FALSE(rig.Shown());
   EXPECT_FALSE(rig.stopper->activeSelf());
+  // The background step resets the screen, then starts catch-the-food or mukbang.
+  rig.bus->Fire(MinigameCatchSignal());
+  EXPECT_TRUE(rig.Shown()) << "heard after the reset";
+  EXPECT_FALSE(rig.panel->activeSelf());
 }
 
 }  // namespace
