@@ -26,26 +26,21 @@ void LevelElevation::OnDisable() {
   _signalObservable->Unsubscribe(BindSignal<&LevelElevation::OnPlayerRevive>(this));
 }
 
-void LevelElevation::Update() {
-  if (_tween.IsActive()) _tween.SetTimeScale(_speed->Value());
-}
+void LevelElevation::Update() { _motion.SetTimeScale(_speed->Value()); }
 
+// From the present height, in world y. A climb still running goes on by itself.
 void LevelElevation::Elevate(ElevatorSignal signal) {
-  // A climb that follows another before it ended starts from where the first would have ended.
-  _tween.Kill(true);
-  _tween = world()
-               .tweens()
-               .MoveAxis(transform(), Axis::Y, signal.Height, signal.Duration, TweenSpace::World)
-               .SetRelative()
-               .SetEase(Ease::Linear)
-               .SetTimeScale(_speed->Value());
+  _motion.Start(*this, signal.Height, signal.Duration, _speed->Value(), [](Component& self, float dy) {
+    Transform& t = self.transform();
+    t.SetPosition(t.position() + Vec3{0, dy, 0});
+  });
 }
 
-void LevelElevation::OnFall(RampFallSignal) { _tween.Kill(); }
-void LevelElevation::OnLevelRefresh(LevelRefreshSignal) { _tween.Kill(); }
+void LevelElevation::OnFall(RampFallSignal) { _motion.Kill(); }
+void LevelElevation::OnLevelRefresh(LevelRefreshSignal) { _motion.Kill(); }
 
 // A loss pauses a climb with the level; resumed after the rewind it would bend the world away
 // from the checkpoint's pose. The track it belongs to is run again and starts it afresh.
-void LevelElevation::OnPlayerRevive(PlayerReviveSignal) { _tween.Kill(); }
+void LevelElevation::OnPlayerRevive(PlayerReviveSignal) { _motion.Kill(); }
 
 }  // namespace gobble

@@ -5,7 +5,7 @@
 #include "core/signal_bus.h"
 #include "core/signals.h"
 #include "platform/engine/component.h"
-#include "platform/tween/tween_manager.h"
+#include "level/additive_motion.h"
 
 namespace gobble {
 
@@ -24,12 +24,12 @@ class LevelElevation : public Component {
   void OnFall(RampFallSignal);
   void OnLevelRefresh(LevelRefreshSignal);
   void OnPlayerRevive(PlayerReviveSignal);
-  bool IsElevating() const { return _tween.IsActive(); }
+  bool IsElevating() const { return _motion.IsActive(); }
 
  private:
   ISignalObservable* _signalObservable = nullptr;
   IReadable<float>* _speed = nullptr;
-  TweenHandle _tween;
+  AdditiveMotion _motion;  // the running climbs; overlapping ones add up
 };
 
 }  // namespace gobble

@@ -24,24 +24,18 @@ void LevelTurning::OnDisable() {
   _signalObservable->Unsubscribe(BindSignal<&LevelTurning::OnPlayerRevive>(this));
 }
 
-void LevelTurning::Update() {
-  if (_tween.IsActive()) _tween.SetTimeScale(_speed->Value());
-}
+void LevelTurning::Update() { _motion.SetTimeScale(_speed->Value()); }
 
+// From the present rotation, about the world's up axis. A turn still running goes on by itself.
 void LevelTurning::Turn(TurnSignal signal) {
-  // Turns in quick succession add up: the one still running is finished first.
-  _tween.Kill(true);
-  _tween = world()
-               .tweens()
-               .RotateBy(transform(), {0, signal.Angle, 0}, signal.Duration, TweenSpace::World)
-               .SetEase(Ease::Linear)
-               .SetTimeScale(_speed->Value());
+  _motion.Start(*this, signal.Angle, signal.Duration, _speed->Value(),
+                [](Component& self, float degrees) { self.transform().Rotate({0, degrees, 0}, Transform::Space::World); });
 }
 
-void LevelTurning::OnLevelRefresh(LevelRefreshSignal) { _tween.Kill(); }
+void LevelTurning::OnLevelRefresh(LevelRefreshSignal) { _motion.Kill(); }
 
 // A loss pauses a turn with the level; resumed after the rewind it would bend the world away
 // from the checkpoint's pose. The track it belongs to is run again and starts it afresh.
-void LevelTurning::OnPlayerRevive(PlayerReviveSignal) { _tween.Kill(); }
+void LevelTurning::OnPlayerRevive(PlayerReviveSignal) { _motion.Kill(); }
 
 }  // namespace gobble

@@ -6,7 +6,7 @@
 #include "core/signal_bus.h"
 #include "core/signals.h"
 #include "platform/engine/component.h"
-#include "platform/tween/tween_manager.h"
+#include "level/additive_motion.h"
 
 namespace gobble {
 
@@ -24,12 +24,12 @@ class LevelTurning : public Component {
   void Turn(TurnSignal signal);
   void OnLevelRefresh(LevelRefreshSignal);
   void OnPlayerRevive(PlayerReviveSignal);
-  bool IsTurning() const { return _tween.IsActive(); }
+  bool IsTurning() const { return _motion.IsActive(); }
 
  private:
   ISignalObservable* _signalObservable = nullptr;
   IReadable<float>* _speed = nullptr;
-  TweenHandle _tween;
+  AdditiveMotion _motion;  // the running turns; overlapping ones add up
 };
 
 }  // namespace gobble

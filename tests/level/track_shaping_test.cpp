@@ -100,6 +100,54 @@ TEST(LevelTurning, TurnsAddUpAboutTheWorldUpAxisAndARefreshStopsTheTurn) {
   EXPECT_FLOAT_EQ(Yaw(f.pivot->transform()), held) << "stopped where it was; the pivot reset is the level movement's";
 }
 
+// A second turn or climb before the first ended: the new one starts from the present pose and
+// the running one goes on; nothing is snapped to its end, and both are done in full.
+TEST(LevelTurning, AnOverlappingTurnOrClimbLeavesTheRunningOneToFinishByItself) {
+  {
+    ShapingFixture f;
+    f.bus->Fire(TurnSignal(90, 1.0f));
+    f.Seconds(0.25f);
+    ASSERT_NEAR(Yaw(f.pivot->transform()), 22.5f, 0.5f);
+    f.bus->Fire(TurnSignal(-45, 1.0f));
+    f.world.Step(kDt);
+    EXPECT_NEAR(Yaw(f.pivot->transform()), 22.5f + (90 - 45) / 60.0f, 0.5f) << "one frame of each, no jump";
+    f.Seconds(0.75f);
+    EXPECT_NEAR(Yaw(f.pivot->transform()), 90 - 45 * (46 / 60.0f), 0.5f) << "the first has ended, the second runs on";
+    EXPECT_TRUE(f.turning->IsTurning());
+    f.Seconds(0.3f);
+    EXPECT_FALSE(f.turning->IsTurning());
+    EXPECT_NEAR(Yaw(f.pivot->transform()), 45, 1e-2f) << "both turns in full";
+  }
+  {
+    ShapingFixture f;
+    f.bus->Fire(ElevatorSignal(-2, 12, 1.0f));
+    f.Seconds(0.25f);
+    ASSERT_NEAR(f.Y(), -0.5f, 0.05f);
+    f.bus->Fire(ElevatorSignal(-1, 12, 1.0f));
+    f.world.Step(kDt);
+    EXPECT_NEAR(f.Y(), -0.5f - 3.0f / 60, 0.05f) << "one frame of each, no jump";
+    f.Seconds(1.1f);
+    EXPECT_FALSE(f.elevation->IsElevating());
+    EXPECT_NEAR(f.Y(), -3.0f, 1e-4f) << "both climbs in full";
+  }
+  {
+    ShapingFixture f;
+    f.bus->Fire(TurnSignal(90, 1.0f));
+    f.bus->Fire(ElevatorSignal(-2, 12, 1.0f));
+    f.Seconds(0.5f);
+    f.bus->Fire(TurnSignal(90, 1.0f));
+    f.bus->Fire(ElevatorSignal(-2, 12, 1.0f));
+    f.Seconds(0.25f);
+    f.bus->Fire(LevelRefreshSignal());
+    float yaw = Yaw(f.pivot->transform()), y = f.Y();
+    f.Seconds(1);
+    EXPECT_FALSE(f.turning->IsTurning());
+    EXPECT_FALSE(f.elevation->IsElevating());
+    EXPECT_FLOAT_EQ(Yaw(f.pivot->transform()), yaw) << "a refresh stops every running turn";
+    EXPECT_FLOAT_EQ(f.Y(), y) << "and every running climb";
+  }
+}
+
 TEST(LevelElevation, AClimbMovesTheRigByItsHeightAtTheNormalisedSpeed) {
   ShapingFixture f;
   f.pivot->transform().SetPosition({0, -1, 0});
