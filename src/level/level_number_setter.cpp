@@ -7,8 +7,8 @@ namespace gobble {
 
 void LevelNumberSetter::Awake() {
   _getLevelNumber = Cast<IReadable<int>>(_levelNumber);
-  // The counter carries the number the player sees.
-  AdjustCustomEvents::Level = SaturatingAdd(_getLevelNumber->Value(), 1);
+  // The stored number as it is; the gameplay events add the 1 when the level begins.
+  AdjustCustomEvents::Level = _getLevelNumber->Value();
 }
 
 }  // namespace gobble

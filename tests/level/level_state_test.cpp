@@ -6,6 +6,8 @@
 #include "core/prefs_variable.h"
 #include "core/signal_bus.h"
 #include "core/signals.h"
+#include "analytics/adjust_custom_events.h"
+#include "level/level_number_setter.h"
 #include "level/level_spawner.h"
 #include "level/level_state.h"
 #include "platform/engine/world.h"
@@ -147,6 +149,29 @@ TEST(LevelState, EndPlatformSurvivesTheRefresh) {
   EXPECT_FALSE(level) << "the old level is gone";
   EXPECT_TRUE(alive);
   EXPECT_EQ(platform->transform().parent(), &f.spawner->transform());
+}
+
+}  // namespace
+}  // namespace gobble
+
+namespace gobble {
+namespace {
+
+// The analytics counter gets the stored number as it is; the gameplay events add the 1 when a
+// level begins.
+TEST(LevelNumberSetter, CopiesTheStoredLevelNumberWithoutAddingOne) {
+  for (int stored : {0, 4}) {
+    MemoryPrefsStore prefs;
+    prefs.SetInt("LevelNumber", stored);
+    World world;
+    world.SetPrefs(&prefs);
+    auto* levelNumber = world.CreateAsset<ObservableIntPrefsVariable>("levelNumber", &prefs, "LevelNumber");
+    AdjustCustomEvents::Level = -1;
+    world.BeginBatch();
+    world.CreateGameObject("Level Manager")->AddComponent<LevelNumberSetter>()->_levelNumber = levelNumber;
+    world.EndBatch();
+    EXPECT_EQ(AdjustCustomEvents::Level, stored);
+  }
 }
 
 }  // namespace
