@@ -28,6 +28,16 @@ void GateEvaluator::OnDisable() {
 void GateEvaluator::RemapReferences(const CloneMap& map) { _cashier = map.Map(_cashier); }
 
 void GateEvaluator::EvaluateGate(GateSignal gate) {
+  // An item destroyed this frame is still listed, as none, until the stack's hygiene runs; the
+  // gate counts live items, so it drops those entries first (the copies would stop at one).
+  for (int i = 0; i < _pickups.Count();) {
+    if (_pickups[i]) {
+      ++i;
+      continue;
+    }
+    _pickupsInventory->Remove(nullptr);
+    Log::Error("Null Item Found & Removed", this);
+  }
   const int startCount = _pickups.Count();
   int target = _validator->Evaluate(gate.Operation, gate.Quantity);
   if (target > kMaxFoodItems) {

@@ -1,5 +1,7 @@
 #include "stack/stack_height_computer.h"
 
+#include <iterator>
+
 #include "stack/pickup.h"
 
 namespace gobble {
@@ -30,16 +32,38 @@ void StackHeightComputer::RemapReferences(const CloneMap& map) { _basePickup = m
 
 float StackHeightComputer::ScaledHeight(const Pickup& pickup) { return pickup.Height() * pickup.transform().localScale().x; }
 
-// A destroyed item arrives as none (the stack's hygiene): its share can no longer be read and
-// stays in the sum until the next clear.
 void StackHeightComputer::IncreaseHeight(Pickup* pickup) {
-  if (pickup) SetStackHeight(StackHeight() + ScaledHeight(*pickup));
+  if (!pickup) return;
+  const float share = ScaledHeight(*pickup);
+  _shares.emplace_back(Ref<Pickup>(pickup), share);
+  SetStackHeight(StackHeight() + share);
 }
 
+// A live item takes off its present share (also when it was never counted). A destroyed one
+// arrives as none (the stack's hygiene dropped its entry): it takes off the share it added.
 void StackHeightComputer::DecreaseHeight(Pickup* pickup) {
-  if (pickup) SetStackHeight(StackHeight() - ScaledHeight(*pickup));
+  if (pickup) {
+    // The newest items are at the back and leave most often.
+    for (auto it = _shares.rbegin(); it != _shares.rend(); ++it)
+      if (it->first.Get() == pickup) {
+        _shares.erase(std::next(it).base());
+        break;
+      }
+    SetStackHeight(StackHeight() - ScaledHeight(*pickup));
+    return;
+  }
+  for (auto it = _shares.begin(); it != _shares.end(); ++it)
+    if (!it->first) {
+      const float share = it->second;
+      _shares.erase(it);
+      SetStackHeight(StackHeight() - share);
+      return;
+    }
 }
 
-void StackHeightComputer::ResetHeight() { SetStackHeight(_basePickup ? ScaledHeight(*_basePickup) : 0.0f); }
+void StackHeightComputer::ResetHeight() {
+  _shares.clear();
+  SetStackHeight(_basePickup ? ScaledHeight(*_basePickup) : 0.0f);
+}
 
 }  // namespace gobble

@@ -1,6 +1,9 @@
 #pragma once
 // Keeps the stack's total height in the shared stack-height value (the camera rises with it):
 // a running sum over the inventory's changes, exact again after every clear.
+#include <utility>
+#include <vector>
+
 #include "core/interfaces.h"
 #include "platform/engine/component.h"
 #include "stack/list_interfaces.h"
@@ -38,6 +41,9 @@ class StackHeightComputer : public Component {
   IWriteable<float>* _setStackHeight = nullptr;
   IReadable<float>* _getStackHeight = nullptr;
   IListObservable<Pickup*>* _pickups = nullptr;
+  // Each counted item with the share it added, in the order added: a destroyed item's entry
+  // leaves the list as none, and only this record still knows what to take off for it.
+  std::vector<std::pair<Ref<Pickup>, float>> _shares;
 };
 
 }  // namespace gobble

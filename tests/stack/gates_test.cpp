@@ -52,6 +52,23 @@ TEST(GateEvaluator, AddCopiesTheNewestItemOverAndOver) {
   EXPECT_EQ(rig.Names(), (std::vector<std::string>{"B", "B", "B", "A", "Burger Top"}));
 }
 
+// An item destroyed this frame is still listed, as none, until the stack's hygiene runs: a
+// gate skips it and still reaches what the counter says.
+TEST(GateEvaluator, AnEntryDestroyedThisFrameIsSkippedAndTheGateStillReachesTheCount) {
+  for (Operation op : {Operation::Add, Operation::Multiply}) {
+    StackRig rig;
+    rig.CollectFood(3);  // list: Food 2, Food 1, Food 0, top
+    rig.world.Destroy(&rig.List()[0]->gameObject());  // gone; the hygiene walk comes next frame
+    ASSERT_EQ(rig.List()[0], nullptr);
+    rig.bus->Fire(GateSignal(op, 2));
+    const int counter = op == Operation::Add ? 5 : 6;
+    EXPECT_EQ(rig.counter->Count(), counter) << ToString(op);
+    EXPECT_EQ(static_cast<int>(rig.List().ToVector().size()) - 1, counter) << ToString(op) << ": live food shown";
+    EXPECT_EQ(rig.FoodShown(), counter) << ToString(op) << ": no dead entry left in the list";
+    EXPECT_EQ(rig.List().Last(), rig.top);
+  }
+}
+
 TEST(GateEvaluator, MultiplyCyclesThroughTheFoodNewestFirstAndNeverCopiesTheTop) {
   StackRig rig;
   rig.Collect("A");

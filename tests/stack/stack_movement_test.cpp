@@ -301,6 +301,21 @@ TEST(StackHeightComputer, StartsAtTheBaseAndAddsAndSubtractsEveryItemsScaledHeig
   rig.stackHeight->Unsubscribe(watch);
 }
 
+// An item destroyed while stacked leaves the height once the hygiene drops its entry.
+TEST(StackHeightComputer, ADestroyedItemsShareLeavesWithItsEntry) {
+  StackRig rig;
+  rig.Collect("Thin", Taste::Normal, 0.2f);
+  Pickup* thick = rig.Collect("Thick", Taste::Normal, 0.5f);
+  rig.Collect("Thin Again", Taste::Normal, 0.2f);
+  EXPECT_FLOAT_EQ(rig.stackHeight->Value(), 0.3f + 0.9f) << "the base and the three items";
+  rig.world.Destroy(&thick->gameObject());
+  rig.Frames(1);
+  ASSERT_EQ(rig.Count(), 3) << "the entry was dropped";
+  EXPECT_NEAR(rig.stackHeight->Value(), 0.3f + 0.4f, 1e-5f);
+  rig.inventory->Remove(rig.List()[0]);
+  EXPECT_NEAR(rig.stackHeight->Value(), 0.3f + 0.2f, 1e-5f) << "and the live ones still count as before";
+}
+
 TEST(StackHeightComputer, TheBaseIsCountedAgainWhenItJoinsAtTheFinish) {
   StackRig rig;
   rig.CollectFood(2);
