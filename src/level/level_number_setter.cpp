@@ -1,7 +1,6 @@
 #include "level/level_number_setter.h"
 
 #include "analytics/adjust_custom_events.h"
-#include "core/stored_limits.h"
 
 namespace gobble {
 
