@@ -32,6 +32,7 @@
 #include "scenes/game_setup.h"
 #include "scenes/head_part.h"
 #include "scenes/scene_kit.h"
+#include "scenes/screens_part.h"
 #include "scenes/ui_builder.h"
 #include "screens/meters_ui_handler.h"
 #include "screens/minigame_ui_handler.h"
@@ -342,22 +343,7 @@ void RegisterCannonTemplate(World& world, GameSetup& setup, const HeadsTuning& h
     bar->_image = fill;
     bar->_gradient.keys = {{0, {0.90f, 0.25f, 0.20f}}, {0.5f, {0.98f, 0.80f, 0.15f}}, {1, {0.35f, 0.85f, 0.35f}}};
 
-    GameObject* meterView = MakeRect(w, "Hunger Meter", hud->transform(), UiRect::At({0.5f, 0.78f}, {440, 120}));
-    MakeText(w, "Hunger Label", meterView->transform(), UiRect::At({0.5f, 1}, {300, 40}, {0, -18}), "HUNGER", 30, Color::White());
-    GameObject* meterBar = MakeRect(w, "Meter Bar", meterView->transform(), UiRect::At({0.5f, 0}, {420, 44}, {0, 35}));
-    Slider* white = MakeSlider(w, "White Bar", meterBar->transform(), UiRect::Stretch(), {0.2f, 0.2f, 0.2f, 0.8f}, Color::White());
-    Slider* red = MakeSlider(w, "Red Bar", meterBar->transform(), UiRect::Stretch(), Color::Clear(), {0.90f, 0.25f, 0.20f});
-    Slider* green = MakeSlider(w, "Green Bar", meterBar->transform(), UiRect::Stretch(), Color::Clear(), {0.30f, 0.85f, 0.35f});
-    Text* unlocked = MakeText(w, "New Face Text", meterView->transform(), UiRect::At({0.5f, 0.5f}, {420, 60}), "NEW FACE UNLOCKED!", 34, kGold);
-    unlocked->gameObject().SetActive(false);
-    auto* meters = meterView->AddComponent<MetersUiHandler>();
-    meters->_signalBus = a.bus;
-    meters->_canvas = meterView->GetComponent<RectTransform>();
-    meters->_bar = meterBar->GetComponent<RectTransform>();
-    meters->_text = &unlocked->rectTransform();
-    meters->_green = green;
-    meters->_white = white;
-    meters->_red = red;
+    MetersUiHandler* meters = BuildMeterView(w, hud->transform(), a.bus);
 
     auto* unlocker = headArea->AddComponent<FaceUnlocker>();
     unlocker->_signalBus = a.bus;

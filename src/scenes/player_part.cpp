@@ -11,8 +11,10 @@
 #include "player/range_handler.h"
 #include "player/rocket_handler.h"
 #include "player/swerve.h"
+#include "player/touch_hints.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/game_setup.h"
+#include "scenes/ui_builder.h"
 
 namespace gobble {
 
@@ -23,7 +25,7 @@ constexpr const char* kPoisonMaterial = "Poison Orb";
 
 PlayerTuning ReadPlayerTuning(const ContentReader& root) {
   PlayerTuning t;
-  root.OnlyKeys({"comment", "swerve", "idleStop", "manager", "fall", "range", "rocket", "poison"});
+  root.OnlyKeys({"comment", "swerve", "idleStop", "manager", "fall", "range", "rocket", "poison", "hint"});
 
   ContentReader s = root.Object("swerve");
   s.OnlyKeys({"minRange", "maxRange", "sensitivity"});
@@ -63,6 +65,10 @@ PlayerTuning ReadPlayerTuning(const ContentReader& root) {
   p.OnlyKeys({"localPosition", "duration"});
   t.poisonLocalPosition = p.Vector3("localPosition", t.poisonLocalPosition);
   t.poisonDuration = p.Float("duration", t.poisonDuration, 0, 60);
+
+  ContentReader h = root.Object("hint");
+  h.OnlyKeys({"idleDuration"});
+  t.hintIdleDuration = h.Float("idleDuration", t.hintIdleDuration, 0.1f, 600);
   return t;
 }
 
@@ -156,6 +162,18 @@ void BuildPlayerPart(GameSceneContext& ctx) {
   observer->_signalBus = a.bus;
   observer->_swerve = swerve;
   observer->_delay = t.idleStopDelay;
+
+  // The steering hint under the start prompt: gone at the first touch, back when the finger has
+  // been away for a while, for good once a level is won.
+  if (ctx.canvas) {
+    GameObject* hint = MakeRect(w, kSwerveHint, ctx.canvas->transform(), UiRect::At({0.5f, 0.30f}, {460, 60}));
+    MakeText(w, "Swerve Hint Text", hint->transform(), UiRect::Stretch(), "<  DRAG LEFT AND RIGHT  >", 30, Color::White());
+    hint->AddComponent<TouchPanel>();
+    auto* idle = ctx.canvas->AddComponent<ActivateOnNoInput>();
+    idle->_signalBus = a.bus;
+    idle->_obj = hint;
+    idle->_duration = t.hintIdleDuration;
+  }
 }
 
 }  // namespace gobble

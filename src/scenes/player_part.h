@@ -29,6 +29,8 @@ struct PlayerTuning {
   float rocketSeatHeight = 0.5f;
   Vec3 poisonLocalPosition{0, 2.2f, 0};
   float poisonDuration = 4.0f;
+  // The steering hint: shown until the first touch, and again after this long without one.
+  float hintIdleDuration = 3.0f;
 };
 
 // Reads (and, at load, validates) the root of player.json; problems go to the reader.
@@ -36,6 +38,9 @@ PlayerTuning ReadPlayerTuning(const ContentReader& root);
 
 // Checks player.json at load.
 ContentSection PlayerContentSection();
+
+// The steering hint on the game canvas.
+inline constexpr const char* kSwerveHint = "Swerve Hint";
 
 // "VFx/PoisonOrb".
 void RegisterPlayerTemplates(World& world);

@@ -80,27 +80,6 @@ void BuildBar(World& w, GameObject& canvas, Object* bus, Object* levelNumber, Sc
   s.homeButton->onClick.AddBound<&GameplayUiHandler::Home>(s.gameplay, "Home");
 }
 
-// The hunger meter's three bars stacked on one track: white behind, then red, green in front.
-void BuildMeterView(World& w, GameObject& canvas, Object* bus, Screens& s) {
-  GameObject* view = MakeRect(w, screen_names::kMeterView, canvas.transform(), UiRect::At({0.5f, 0.7f}, {460, 130}));
-  s.meterView = view;
-  Text* caption = MakeText(w, "Meter Text", view->transform(), UiRect::At({0.5f, 1}, {300, 40}, {0, -20}), "HUNGER", 32, Color::White());
-  GameObject* bar = MakeRect(w, "Meter Bar", view->transform(), UiRect::At({0.5f, 0}, {420, 44}, {0, 35}));
-  Slider* white = MakeSlider(w, "White Bar", bar->transform(), UiRect::Stretch(), {0.20f, 0.20f, 0.20f, 0.8f}, Color::White());
-  Slider* red = MakeSlider(w, "Red Bar", bar->transform(), UiRect::Stretch(), Color::Clear(), {0.90f, 0.25f, 0.20f});
-  Slider* green = MakeSlider(w, "Green Bar", bar->transform(), UiRect::Stretch(), Color::Clear(), {0.30f, 0.85f, 0.35f});
-  view->SetActive(false);
-
-  s.meters = view->AddComponent<MetersUiHandler>();
-  s.meters->_signalBus = bus;
-  s.meters->_canvas = view->GetComponent<RectTransform>();
-  s.meters->_bar = bar->GetComponent<RectTransform>();
-  s.meters->_text = &caption->rectTransform();
-  s.meters->_green = green;
-  s.meters->_white = white;
-  s.meters->_red = red;
-}
-
 // A red veil that fades out by itself in real time (so it also fades while the game is slowed)
 // and switches itself off when it is gone; every show replays it from full strength.
 void BuildHurtFlash(World& w, GameObject& canvas, Object* bus, const ScreensTuning& t, Screens& s) {
@@ -173,6 +152,31 @@ void BuildSettingsPanel(World& w, GameObject& canvas, Screens& s) {
 
 }  // namespace
 
+// The hunger meter's three bars stacked on one track (white behind, then red, green in front),
+// its caption, and the text the face unlocker shows in the bar's place. It announces itself
+// when created, so it belongs to what a minigame brings: the hunger meter hears it then.
+MetersUiHandler* BuildMeterView(World& w, Transform& parent, Object* bus) {
+  GameObject* view = MakeRect(w, screen_names::kMeterView, parent, UiRect::At({0.5f, 0.78f}, {440, 120}));
+  MakeText(w, "Hunger Label", view->transform(), UiRect::At({0.5f, 1}, {300, 40}, {0, -18}), "HUNGER", 30, Color::White());
+  GameObject* bar = MakeRect(w, "Meter Bar", view->transform(), UiRect::At({0.5f, 0}, {420, 44}, {0, 35}));
+  Slider* white = MakeSlider(w, "White Bar", bar->transform(), UiRect::Stretch(), {0.20f, 0.20f, 0.20f, 0.8f}, Color::White());
+  Slider* red = MakeSlider(w, "Red Bar", bar->transform(), UiRect::Stretch(), Color::Clear(), {0.90f, 0.25f, 0.20f});
+  Slider* green = MakeSlider(w, "Green Bar", bar->transform(), UiRect::Stretch(), Color::Clear(), {0.30f, 0.85f, 0.35f});
+  Text* unlocked = MakeText(w, "New Face Text", view->transform(), UiRect::At({0.5f, 0.5f}, {420, 60}), "NEW FACE UNLOCKED!", 34,
+                            {0.98f, 0.80f, 0.15f});
+  unlocked->gameObject().SetActive(false);
+
+  auto* meters = view->AddComponent<MetersUiHandler>();
+  meters->_signalBus = bus;
+  meters->_canvas = view->GetComponent<RectTransform>();
+  meters->_bar = bar->GetComponent<RectTransform>();
+  meters->_text = &unlocked->rectTransform();
+  meters->_green = green;
+  meters->_white = white;
+  meters->_red = red;
+  return meters;
+}
+
 ScreensTuning ReadScreensTuning(const ContentReader& r) {
   r.OnlyKeys({"hurtFlashAlpha", "hurtFlashDuration", "losePopScale", "losePopDuration"});
   ScreensTuning t;
@@ -190,7 +194,6 @@ ContentSection ScreensContentSection() {
 Screens BuildScreens(World& world, GameObject& canvas, Object* bus, Object* levelNumber, const ScreensTuning& tuning) {
   Screens s;
   BuildBar(world, canvas, bus, levelNumber, s);
-  BuildMeterView(world, canvas, bus, s);
   BuildHurtFlash(world, canvas, bus, tuning, s);
   BuildLosePanel(world, canvas, bus, tuning, s);
   BuildSettingsPanel(world, canvas, s);

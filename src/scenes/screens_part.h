@@ -9,6 +9,7 @@ namespace gobble {
 class World;
 class Object;
 class GameObject;
+class Transform;
 class Button;
 class Text;
 class Slider;
@@ -33,7 +34,7 @@ ScreensTuning ReadScreensTuning(const ContentReader& r);
 ContentSection ScreensContentSection();
 
 // What BuildScreens made. The views are found again by other parts through the canvas
-// (GetComponentInChildren<LevelProgressUiHandler>(true), ...<MetersUiHandler>(true)).
+// (GetComponentInChildren<LevelProgressUiHandler>(true)).
 struct Screens {
   GameObject* bar = nullptr;  // the in-game bar
   GameplayUiHandler* gameplay = nullptr;
@@ -46,9 +47,6 @@ struct Screens {
   Slider* progressSlider = nullptr;
   Text* leftLevelText = nullptr;
   Text* rightLevelText = nullptr;
-
-  GameObject* meterView = nullptr;  // hidden until the hunger screen shows it
-  MetersUiHandler* meters = nullptr;
 
   GameObject* hurtFlash = nullptr;
   HurtUiHandler* hurt = nullptr;
@@ -71,6 +69,9 @@ Screens BuildScreens(World& world, GameObject& canvas, Object* bus, Object* leve
 
 void BuildScreensPart(GameSceneContext& ctx);
 
+// The hunger meter's view under `parent` (a minigame's screen), announced on creation.
+MetersUiHandler* BuildMeterView(World& world, Transform& parent, Object* bus);
+
 // Names the autopilot and the tests look for.
 namespace screen_names {
 inline constexpr const char* kGameplayBar = "Gameplay Bar";
@@ -79,7 +80,7 @@ inline constexpr const char* kRestartButton = "Restart Button";
 inline constexpr const char* kSettingsButton = "Settings Button";
 inline constexpr const char* kHomeButton = "Home Button";
 inline constexpr const char* kLevelProgress = "Level Progress";
-inline constexpr const char* kMeterView = "Meter View";
+inline constexpr const char* kMeterView = "Hunger Meter";
 inline constexpr const char* kHurtFlash = "Hurt Flash";
 inline constexpr const char* kLosePanel = "Lose Panel";
 inline constexpr const char* kReviveButton = "Revive Button";

@@ -18,6 +18,7 @@
 #include "scenes/end_part.h"
 #include "platform/prefs/prefs_store.h"
 #include "support/signal_recorder.h"
+#include "support/game_scene.h"
 #include "support/temp_dir.h"
 
 namespace gobble {
@@ -145,39 +146,9 @@ TEST(LevelEnd, ThePanelOffersAllFourMinigamesAndTheNewlyUnlockedCatchIsPlayedToT
   EXPECT_EQ(game.setup().assets.levelNumber->Value(), 7);
 }
 
-// Shown or hidden, the object of that name under `root`.
-GameObject* FindUnder(Transform& root, const std::string& name) {
-  if (root.gameObject().name == name) return &root.gameObject();
-  for (Transform* c : root.children())
-    if (GameObject* found = FindUnder(*c, name)) return found;
-  return nullptr;
-}
-
-// The game scene with the privacy already accepted, a frame after it became the active scene.
-struct GameScene {
-  testing::TempDir dir;
-  std::unique_ptr<Game> game;
-
-  explicit GameScene(int levelNumber) {
-    GameOptions options;
-    options.headless = true;
-    options.dataDir = dir.path() / "data";
-    options.contentDir = testing::ShippedContent();
-    game = std::make_unique<Game>(options);
-    std::ostringstream err;
-    EXPECT_TRUE(game->Boot(err)) << err.str();
-    game->prefs().SetInt("Privacy", 1);
-    game->setup().assets.levelNumber->SetValue(levelNumber);
-    for (int i = 0; i < 600 && !game->world().Find("Game Canvas"); ++i) game->Step(1.0f / 60);
-    EXPECT_NE(game->world().Find("Game Canvas"), nullptr) << "the game scene is up";
-    game->Step(1.0f / 60);
-  }
-  SignalBus& bus() { return *game->setup().assets.bus; }
-  World& world() { return game->world(); }
-  GameObject* Find(const std::string& name) {
-    GameObject* canvas = world().Find("Game Canvas");
-    return canvas ? FindUnder(canvas->transform(), name) : nullptr;
-  }
+// The game scene on the level given, with the minigame cards as the panel shows them.
+struct GameScene : testing::GameScene {
+  using testing::GameScene::GameScene;
   // The cards as the panel shows them: each one's badge ("PLAY", "AD", "SOON" or none when locked).
   std::vector<std::string> Badges() {
     std::vector<std::string> badges;

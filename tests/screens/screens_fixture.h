@@ -14,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/event_trigger.h"
+#include "screens/meters_ui_handler.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -76,6 +77,9 @@ struct ScreensFixture {
   SignalLog log;
   Screens screens;
   ScreensTuning tuning;
+  // The hunger meter's view, as a minigame's screen carries it.
+  MetersUiHandler* meters = nullptr;
+  GameObject* meterView = nullptr;
 
   explicit ScreensFixture(int storedLevel = 0) {
     world.SetPrefs(&prefs);
@@ -90,6 +94,8 @@ struct ScreensFixture {
     field->gameObject().AddComponent<EventTrigger>()->Callback(EventTriggerType::PointerDown).AddListener(
         Delegate<void(PointerEventData&)>::From([this](PointerEventData&) { ++touchFieldDowns; }));
     screens = BuildScreens(world, *canvas, bus, levelNumber, tuning);
+    meters = BuildMeterView(world, canvas->transform(), bus);
+    meterView = &meters->gameObject();
     world.EndBatch();
     world.Step(kFrame);
   }

@@ -68,7 +68,7 @@ TEST_P(ScreensLayout, EveryElementIsOnScreenAndThePressableOnesAreApart) {
   const Rect screen{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
   const float scale = f.canvas->GetComponent<Canvas>()->scaleFactor();
 
-  for (const GameObject* root : {s.bar, s.meterView, s.hurtFlash, s.losePanel, s.settingsPanel}) ExpectSubtreeOnScreen(root, screen);
+  for (const GameObject* root : {s.bar, f.meterView, s.hurtFlash, s.losePanel, s.settingsPanel}) ExpectSubtreeOnScreen(root, screen);
 
   // The bar: one row at the top and the progress bar under it, nothing on top of anything.
   ExpectApart({{"restart", RectOf(s.restartButton)},
@@ -101,12 +101,14 @@ TEST_P(ScreensLayout, EveryElementIsOnScreenAndThePressableOnesAreApart) {
   EXPECT_GT(RectOf(s.reviveButton).width, RectOf(s.giveUpButton).width) << "revive is the big choice";
   EXPECT_TRUE(Inside(RectOf(s.losePanel), screen) && Inside(screen, RectOf(s.losePanel))) << "the lose backdrop covers the screen";
 
-  // Meter: caption above the bar, both inside the view.
-  Rect meter = RectOf(s.meterView);
-  IMeterTransformProvider* provider = s.meters;
+  // Meter: caption above the bar, all inside the view; the unlock text takes the bar's place.
+  Rect meter = RectOf(f.meterView);
+  IMeterTransformProvider* provider = f.meters;
+  Rect caption = f.meterView->transform().Find("Hunger Label")->gameObject().GetComponent<RectTransform>()->WorldRect();
   EXPECT_TRUE(Inside(provider->Meter()->WorldRect(), meter));
   EXPECT_TRUE(Inside(provider->Text()->WorldRect(), meter));
-  EXPECT_GT(provider->Text()->WorldRect().yMin(), provider->Meter()->WorldRect().yMax());
+  EXPECT_TRUE(Inside(caption, meter));
+  EXPECT_GT(caption.yMin(), provider->Meter()->WorldRect().yMax());
 
   EXPECT_TRUE(Inside(RectOf(s.settingsCloseButton), RectOf(s.settingsCard)));
 }

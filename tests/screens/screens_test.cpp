@@ -353,7 +353,7 @@ TEST(HurtFlash, DoesNotBlockSteering) {
 
 TEST(MeterView, AnnouncesItselfOnCreation) {
   ScreensFixture f;
-  EXPECT_EQ(f.log.spawnedMeter, static_cast<IMeterView*>(f.screens.meters));
+  EXPECT_EQ(f.log.spawnedMeter, static_cast<IMeterView*>(f.meters));
   EXPECT_EQ(f.log.meterSpawns, 1);
 }
 
@@ -367,9 +367,9 @@ TEST(MeterView, EachBarReadsAndWritesItsOwnSliderWithinItsRange) {
   EXPECT_FLOAT_EQ(view->White(), 0.6f);
   EXPECT_FLOAT_EQ(view->Green(), 0.2f);
   EXPECT_FLOAT_EQ(view->Red(), 0.9f);
-  EXPECT_FLOAT_EQ(f.screens.meters->_white->value(), 0.6f);
-  EXPECT_FLOAT_EQ(f.screens.meters->_green->value(), 0.2f);
-  EXPECT_FLOAT_EQ(f.screens.meters->_red->value(), 0.9f);
+  EXPECT_FLOAT_EQ(f.meters->_white->value(), 0.6f);
+  EXPECT_FLOAT_EQ(f.meters->_green->value(), 0.2f);
+  EXPECT_FLOAT_EQ(f.meters->_red->value(), 0.9f);
   // A write past the range reads back as what the slider holds.
   view->SetWhite(1.4f);
   view->SetRed(-0.3f);
@@ -380,16 +380,16 @@ TEST(MeterView, EachBarReadsAndWritesItsOwnSliderWithinItsRange) {
 
 TEST(MeterView, RectanglesAreTheViewTheBarAndTheCaption) {
   ScreensFixture f;
-  IMeterView* view = f.screens.meters;
-  IMeterTransformProvider* provider = f.screens.meters;
+  IMeterView* view = f.meters;
+  IMeterTransformProvider* provider = f.meters;
   ASSERT_NE(view->Canvas(), nullptr);
   ASSERT_NE(provider->Meter(), nullptr);
   ASSERT_NE(provider->Text(), nullptr);
-  EXPECT_EQ(&view->Canvas()->gameObject(), f.screens.meterView);
+  EXPECT_EQ(&view->Canvas()->gameObject(), f.meterView);
   EXPECT_EQ(provider->Meter()->parentRect(), view->Canvas());
   EXPECT_NE(provider->Text()->GetComponent<Text>(), nullptr);
   // The three bars lie on the meter's bar.
-  for (const Slider* bar : {f.screens.meters->_white, f.screens.meters->_green, f.screens.meters->_red})
+  for (const Slider* bar : {f.meters->_white, f.meters->_green, f.meters->_red})
     EXPECT_EQ(bar->GetComponent<RectTransform>()->parentRect(), provider->Meter());
 }
 
