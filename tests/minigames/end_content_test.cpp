@@ -4,7 +4,11 @@
 #include <fstream>
 #include <functional>
 
+#include "core/prefs_variable.h"
+#include "platform/log/log.h"
+#include "platform/prefs/prefs_store.h"
 #include "scenes/end_part.h"
+#include "scenes/head_part.h"
 #include "scenes/game_content.h"
 #include "scenes/game_setup.h"
 #include "support/temp_dir.h"
@@ -107,6 +111,25 @@ TEST(EndContent, TheGameRefusesToLoadABrokenEndFile) {
   ContentProblems problems;
   LoadGameContent(dir.path() / "content", kinds, problems);
   EXPECT_NE(problems.Text().find("themes.json: $.themes[1].sky: expected [r, g, b]"), std::string::npos) << problems.Text();
+}
+
+// A stored face index past the faces of this build (a release with fewer faces) wraps onto
+// an existing face, with a warning; an index in range is left alone.
+TEST(RepairFaceIndex, AnIndexPastTheFacesWrapsOntoAnExistingOne) {
+  struct Case {
+    int stored, faces, shown;
+    bool warned;
+  };
+  for (const Case& c : {Case{3, 6, 3, false}, Case{0, 6, 0, false}, Case{14, 6, 2, true}, Case{-1, 6, 5, true}}) {
+    MemoryPrefsStore prefs;
+    prefs.SetInt("HeadIndex", c.stored);
+    ObservableIntPrefsVariable index(&prefs, "HeadIndex");
+    CaptureSink log;
+    RepairFaceIndex(index, c.faces);
+    EXPECT_EQ(index.Value(), c.shown) << c.stored;
+    EXPECT_EQ(prefs.GetInt("HeadIndex"), c.shown) << c.stored;
+    EXPECT_EQ(log.Contains(LogLevel::Warning, "outside the 6 faces"), c.warned) << c.stored;
+  }
 }
 
 }  // namespace

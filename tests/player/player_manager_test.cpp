@@ -491,6 +491,22 @@ TEST(PlayerManager, APoisonVialHangsAnOrbOnTheModelThatFadesAfterItsDuration) {
   EXPECT_FALSE(orb->isEmitting());
 }
 
+// A second vial before the first wore off: the first orb fades instead of glowing for good.
+TEST(PlayerManager, ASecondPoisonVialLetsTheFirstOrbFade) {
+  ManagerFixture f;
+  f.rig.bus->Fire(PoisonVialSignal());
+  ParticleSystem* first = f.rig.poison->effect();
+  ASSERT_NE(first, nullptr);
+  f.rig.Seconds(1.0f);
+  f.rig.bus->Fire(PoisonVialSignal());
+  ParticleSystem* second = f.rig.poison->effect();
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(first->isEmitting()) << "the first orb fades at once";
+  EXPECT_TRUE(second->isEmitting());
+  f.rig.Seconds(2.1f);
+  EXPECT_FALSE(second->isEmitting()) << "and the second after its own duration";
+}
+
 TEST(PlayerManager, PoisonRefreshCancelsTheTimerAndRemovesTheOrb) {
   ManagerFixture f;
   f.rig.bus->Fire(PoisonVialSignal());
