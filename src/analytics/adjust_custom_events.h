@@ -9,6 +9,7 @@ struct AdjustCustomEvents {
   static inline float PlayTime = 0;
   static inline int Interstitial = 0;
   static inline int Rewarded = 0;
+  static inline bool MinigameRemoteValue = false;  // A/B group: the remote ending-minigames switch
 };
 
 }  // namespace gobble

@@ -9,6 +9,14 @@ struct GlobalConstant {
   static inline int BannerStartLevel = 13;
   static inline int InterStartLevel = 5;
   static inline bool IsAdmobBannerPriority = true;
+
+  // The values a run starts with (a second run in one process, tests).
+  static void ResetGlobals() {
+    ShowAppOpen = true;
+    BannerStartLevel = 13;
+    InterStartLevel = 5;
+    IsAdmobBannerPriority = true;
+  }
 };
 
 }  // namespace gobble

@@ -9,6 +9,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 #include "scenes/end_part.h"
 
 namespace gobble {
@@ -30,6 +31,8 @@ std::optional<Vec2> PressableButton(World& world, GameObject* go) {
   auto* rect = go->GetComponent<RectTransform>();
   if (!button || !rect || !button->IsInteractable()) return std::nullopt;
   Vec2 center = rect->WorldRect().center();
+  Vec2 screen = world.input().screenSize();
+  if (center.x < 0 || center.y < 0 || center.x > screen.x || center.y > screen.y) return std::nullopt;  // scrolled out of view
   std::vector<RaycastResult> hits = world.eventSystem().RaycastAll(center);
   if (hits.empty() || !IsSelfOrChild(hits.front().gameObject.Get(), go)) return std::nullopt;
   return center;
@@ -50,6 +53,7 @@ float AmmoShown(World& world, AutopilotHand& hand) {
 struct State {
   Reaction seen;
   double lastTap = -1;
+  int panelChoices = 0;  // cards pressed so far on minigame panels
 };
 
 // One press after the reaction time; true while there was something to press.
@@ -86,16 +90,30 @@ bool Cannon(World& world, AutopilotHand& hand, State& s) {
   return true;
 }
 
+// A card's badge says what it costs: "AD" is paid with a rewarded ad.
+bool IsPaidCard(GameObject& card) {
+  for (Text* t : card.GetComponentsInChildren<Text>())
+    if (t->gameObject().name == end_names::kCardBadge) return t->text() == "AD";
+  return false;
+}
+
 bool MinigamePanel(World& world, AutopilotHand& hand, State& s) {
   GameObject* screen = hand.Find(world, end_names::kMinigameScreen);
   if (!screen || hand.Find(world, end_names::kClickStopper)) return false;
   if (auto play = PressableButton(world, hand, end_names::kPlayMinigameButton)) return Press(world, hand, s, play);
   GameObject* cards = hand.Find(world, end_names::kMinigameCards);
   if (!cards) return false;
-  // The first card that starts something without an ad.
+  // Any card it can afford, a different one each panel so every minigame gets played; paid
+  // cards only while rewarded ads pay.
+  bool pays = RewardedAdsPay();
+  std::vector<Vec2> affordable;
   for (Transform* card : cards->transform().children())
-    if (auto at = PressableButton(world, &card->gameObject())) return Press(world, hand, s, at);
-  return false;
+    if (auto at = PressableButton(world, &card->gameObject()); at && (pays || !IsPaidCard(card->gameObject()))) affordable.push_back(*at);
+  if (affordable.empty()) return false;
+  bool tapping = hand.state() != AutopilotHand::State::Holding && s.seen.Ready(world, kReaction);
+  bool acted = Press(world, hand, s, affordable[static_cast<size_t>(s.panelChoices) % affordable.size()]);
+  if (tapping) ++s.panelChoices;
+  return acted;
 }
 
 bool RewardScreens(World& world, AutopilotHand& hand, State& s) {

@@ -7,7 +7,10 @@
 #include "platform/audio/recording_audio_output.h"
 #include "platform/log/log.h"
 #include "platform/prefs/file_prefs_store.h"
+#include "platform/sdk/services.h"
 #include "player/fixed_touch_field.h"
+#include "remote/firebase_remote.h"
+#include "core/global_constant.h"
 
 namespace gobble {
 
@@ -62,6 +65,13 @@ void RepairStoredProgress(PrefsStore& prefs, const GameContent& content, const s
 
 }  // namespace
 
+ServicesSettings LoadServices(const GameOptions& options, ContentProblems& problems) {
+  SettingsProblems found;
+  ServicesSettings settings = LoadServicesSettings(ChooseServicesFile(options.dataDir, options.contentDir, options.servicesFile), found);
+  for (auto& p : found) problems.Add(p.file, p.path, p.message);
+  return settings;
+}
+
 Game::Game(const GameOptions& options) : options_(options), world_(std::make_unique<World>(options.seed)) {}
 
 Game::~Game() {
@@ -69,8 +79,9 @@ Game::~Game() {
     Save();
     world_->audio().SetOutput(nullptr);
     audioOutput_.reset();
-    world_.reset();
+    world_.reset();  // before the services: a component may still call one as it goes
   }
+  services_.reset();
   FixedTouchField::ResetGlobals();
 }
 
@@ -80,9 +91,12 @@ std::string Game::SaveError() const { return filePrefs_ ? filePrefs_->SaveError(
 
 bool Game::Boot(std::ostream& err) {
   FixedTouchField::ResetGlobals();
+  FirebaseRemote::ResetGlobals();
+  GlobalConstant::ResetGlobals();
   RegisterTrackKinds(setup_.kinds);
   ContentProblems problems;
   setup_.content = LoadGameContent(options_.contentDir, setup_.kinds, problems);
+  ServicesSettings servicesSettings = LoadServices(options_, problems);
   if (!problems.Empty()) {
     for (auto& p : problems.All()) err << p.Text() << "\n";
     err << "gobble: the content in " << options_.contentDir.string() << " has " << problems.Count()
@@ -95,6 +109,9 @@ bool Game::Boot(std::ostream& err) {
   filePrefs_->Load();  // falls back to the backup or defaults, and says so in the log
   RepairStoredProgress(*filePrefs_, setup_.content, prefsPath.string());
   world_->SetPrefs(filePrefs_.get());
+  services_ = std::make_unique<Services>(*world_, servicesSettings,
+                                         ServicesOptions{options_.dataDir, options_.remoteConfig, options_.headless || options_.deterministicServices});
+  setup_.services = services_.get();
 
   setup_.materials = CreateGameMaterials(*world_);
   setup_.assets = CreateGameAssets(*world_, *filePrefs_, setup_.content.tuning);
@@ -174,6 +191,7 @@ size_t CheckContent(const GameOptions& options, std::ostream& out) {
   RegisterTrackKinds(kinds);
   ContentProblems problems;
   GameContent content = LoadGameContent(options.contentDir, kinds, problems);
+  LoadServices(options, problems);
   std::filesystem::path prefsPath = options.dataDir / kPrefsFile;
   std::error_code ec;
   if (std::filesystem::exists(prefsPath, ec)) {

@@ -9,6 +9,7 @@
 #include "frontend/options.h"
 #include "platform/log/log.h"
 #include "platform/engine/world.h"
+#include "platform/sdk/services_settings.h"
 #include "scenes/game_setup.h"
 
 namespace gobble {
@@ -16,6 +17,7 @@ namespace gobble {
 class AudioOutput;
 class FilePrefsStore;
 class PrefsStore;
+class Services;
 
 class Game {
  public:
@@ -46,6 +48,8 @@ class Game {
   PrefsStore& prefs();
   // Why the last save of the stored values failed; empty when it worked.
   std::string SaveError() const;
+  // The outside services of this run (made by Boot).
+  Services& services() { return *services_; }
 
   // A 64-bit hash of the world state: every scene object's pose and active flag, every stored
   // value. Same flags and seed give the same hash.
@@ -56,8 +60,13 @@ class Game {
   std::unique_ptr<World> world_;
   std::unique_ptr<FilePrefsStore> filePrefs_;
   std::unique_ptr<AudioOutput> audioOutput_;
+  std::unique_ptr<Services> services_;
   GameSetup setup_;
 };
+
+// The services settings this run uses (--services, DATA/services.json, the shipped file);
+// problems are added to `problems`.
+ServicesSettings LoadServices(const GameOptions& options, ContentProblems& problems);
 
 // Every validation without running the game: content files and the stored progress.
 // Returns the number of problems (each printed to `out`).

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/sdk/http_get.h"
+
 namespace gobble {
 
 namespace {
@@ -92,7 +94,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
   CLI::App app{"Gobble Run: steer a burger runner, feed the giant head."};
   app.set_version_flag("--version", version);
   app.failure_message(CLI::FailureMessage::simple);
-  std::string levels, maxFrames, seed, dataDir, contentDir, record, replay, screenshot, frames, fps, audioLog;
+  std::string levels, maxFrames, seed, dataDir, contentDir, record, replay, screenshot, frames, fps, audioLog, services, remoteConfig;
   app.add_flag("--headless", o.headless, "Run without a window (fixed 1/60 s steps, autopilot)");
   app.add_option("--levels", levels, "Stop after N level cycles (headless default 3)");
   app.add_option("--max-frames", maxFrames, "Hard bound on frames");
@@ -108,6 +110,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
   app.add_option("--fps", fps, "Frame cap of the window");
   app.add_flag("--debug-ui", o.debugUi, "Show the debug overlay");
   app.add_option("--audio-log", audioLog, "Write what played (when no audio device is used) to FILE");
+  app.add_option("--services", services, "Services settings FILE (default DATA/services.json, else the shipped one)");
+  app.add_option("--remote-config", remoteConfig, "Remote values: a JSON FILE or an http://HOST:PORT/PATH address");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -134,6 +138,18 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
     if (app.count("--screenshot")) o.screenshotFile = NonEmptyPath("--screenshot", screenshot);
     if (app.count("--frames")) o.screenshotFrames = static_cast<int>(Whole("--frames", frames, 1, 10'000'000));
     if (app.count("--audio-log")) o.audioLogFile = NonEmptyPath("--audio-log", audioLog);
+    if (app.count("--services")) o.servicesFile = NonEmptyPath("--services", services);
+    if (app.count("--remote-config")) {
+      if (remoteConfig.empty()) throw ArgumentError("--remote-config: expected a file or an http:// address, got an empty one");
+      std::string why;
+      HttpAddress address;
+      std::error_code ec;
+      if (IsHttpAddress(remoteConfig) && !ParseHttpAddress(remoteConfig, address, why))
+        throw ArgumentError("--remote-config: " + why + ": " + Shown(remoteConfig));
+      if (!IsHttpAddress(remoteConfig) && !std::filesystem::is_regular_file(remoteConfig, ec))
+        throw ArgumentError("--remote-config: no such file: " + remoteConfig);
+      o.remoteConfig = remoteConfig;
+    }
     if (app.count("--fps")) o.frameCap = static_cast<int>(Whole("--fps", fps, 1, 1000));
   } catch (const ArgumentError& e) {
     err << "gobble: " << e.what() << "\n";

@@ -5,6 +5,7 @@
 #include "scenes/end_part.h"
 #include "scenes/game_content.h"
 #include "scenes/player_part.h"
+#include "scenes/remote_part.h"
 #include "scenes/rocket_part.h"
 #include "scenes/screens_part.h"
 #include "scenes/stack_part.h"
@@ -18,6 +19,7 @@ const std::vector<ContentSection>& ContentSections() {
       StackContentSection(),
       ScreensContentSection(),
       TrackContentSection(),
+      RemoteContentSection(),
       HeadsContentSection(), MinigamesContentSection(), ThemesContentSection(),
       AudioContentSection(),
       RewardedContentSection(),

@@ -28,6 +28,7 @@ inline constexpr const char* kThemeClaimButton = "Theme Claim Button";
 inline constexpr const char* kThemeNextButton = "Theme Next Button";
 inline constexpr const char* kMinigameScreen = "Minigame Screen";
 inline constexpr const char* kMinigameCards = "Minigame Cards";
+inline constexpr const char* kCardBadge = "Card Badge";  // "AD" on a card paid with a rewarded ad
 inline constexpr const char* kClickStopper = "Click Stopper";
 inline constexpr const char* kPlayMinigameButton = "Play Minigame Button";
 inline constexpr const char* kCoinCounter = "Coin Counter";

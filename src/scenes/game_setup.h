@@ -9,6 +9,7 @@ namespace gobble {
 
 class World;
 class Material;
+class Services;
 
 // Shared materials the builders colour their objects with.
 struct GameMaterials {
@@ -25,6 +26,7 @@ struct GameSetup {
   GameAssets assets;
   GameMaterials materials;
   TrackKindRegistry kinds;
+  Services* services = nullptr;  // the run's outside services; none in tests that build scenes bare
 };
 
 // Every track-object kind the game knows. Subsystems add theirs here.

@@ -182,7 +182,7 @@ void RegisterCardTemplates(World& world) {
       Text* title = MakeText(w, "Card Title", root->transform(), UiRect::At({0.5f, 0.2f}, {190, 70}), "", 24, Color::White());
       Text* locked = MakeText(w, "Locked Label", root->transform(), UiRect::At({0.5f, 0.62f}, {190, 80}), "", 26, kInk);
       locked->gameObject().SetActive(k.locked);
-      MakeText(w, "Card Badge", root->transform(), UiRect::At({0.5f, 0.93f}, {120, 30}), k.badge, 20, Color::White());
+      MakeText(w, end_names::kCardBadge, root->transform(), UiRect::At({0.5f, 0.93f}, {120, 30}), k.badge, 20, Color::White());
       auto* model = root->AddComponent<MinigameButton>();
       model->_icon = icon;
       model->_button = button;
@@ -434,7 +434,9 @@ MinigameUiHandler* BuildMinigameScreen(World& w, GameObject& canvas, const GameA
   sizer->_contentPanel = content->GetComponent<RectTransform>();
   sizer->_totalMinigames = static_cast<int>(cards.size());
   sizer->_buttonWidth = 200;
-  auto* factory = content->AddComponent<MinigameButtonFactory>();
+  // The card row is rebuilt on every level refresh, which comes while the screen is hidden; so
+  // the builder sits on the always-shown canvas, not on the screen.
+  auto* factory = canvas.AddComponent<MinigameButtonFactory>();
   factory->_normal = kCardNormal;
   factory->_locked = kCardLocked;
   factory->_rewarded = kCardRewarded;

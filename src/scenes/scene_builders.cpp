@@ -25,6 +25,7 @@
 #include "scenes/app_part.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/game_setup.h"
+#include "scenes/remote_part.h"
 #include "scenes/rocket_part.h"
 #include "scenes/ui_builder.h"
 #include "screens/start_ui_handler.h"
@@ -160,6 +161,7 @@ void RegisterScenes(World& world, GameSetup& setup) {
     accept->onClick.AddBound(&panel->gameObject(), "SetActive(false)", [](Object* target, auto&&...) {
       static_cast<GameObject*>(target)->SetActive(false);
     });
+    BuildRemotePart(w, *s);
   });
 
   world.scenes().Register(1, "Game", [s](World& w) {

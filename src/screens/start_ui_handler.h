@@ -26,6 +26,9 @@ class StartUiHandler : public Component {
   void OnNoInput(MovementHaltSignal) { Show(true); }
   void OnFinishLineHit(FinishLineSignal) { Show(false); }
   void OnFalseNoInput(MovementStartSignal) { Show(false); }
+  // The run has begun: nothing else hides the prompt before the finish line, and a prompt left
+  // up would start the run again on every touch.
+  void OnLevelStart(LevelStartSignal) { Show(false); }
 
  private:
   void Show(bool on) {

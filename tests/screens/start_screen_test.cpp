@@ -67,6 +67,8 @@ TEST(StartPrompt, ShowsAfterRefreshReviveAndHaltAndHidesAtTheFinishAndOnMovement
     bool shown;
   };
   const Case cases[] = {
+      {"start", [](SignalBus& b) { b.Fire(LevelStartSignal()); }, false},
+      {"halt before", [](SignalBus& b) { b.Fire(MovementHaltSignal()); }, true},
       {"movement", [](SignalBus& b) { b.Fire(MovementStartSignal()); }, false},
       {"halt", [](SignalBus& b) { b.Fire(MovementHaltSignal()); }, true},
       {"finish line", [](SignalBus& b) { b.Fire(FinishLineSignal()); }, false},
@@ -87,9 +89,8 @@ TEST(StartPrompt, ATouchAnywhereOnTheTrackStartsTheRunOnlyWhileItShows) {
   StartFixture f;
   f.TapAt({100, 200});
   EXPECT_EQ(f.starts, 1);
-  f.bus->Fire(MovementStartSignal());
   f.TapAt({400, 600});
-  EXPECT_EQ(f.starts, 1) << "the prompt is gone";
+  EXPECT_EQ(f.starts, 1) << "the prompt went with the start";
   f.bus->Fire(MovementHaltSignal());
   f.TapAt({400, 600});
   EXPECT_EQ(f.starts, 2);

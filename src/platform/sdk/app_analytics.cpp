@@ -1,0 +1,57 @@
+#include "platform/sdk/app_analytics.h"
+
+#include "platform/sdk/service_queue.h"
+
+namespace gobble {
+
+namespace {
+constexpr const char* kStatusNames[] = {"Available",
+                                        "UnavailableDisabled",
+                                        "UnavailableInvalid",
+                                        "UnavailableMissing",
+                                        "UnavailablePermission",
+                                        "UnavailableUpdateRequired",
+                                        "UnavailableUpdating",
+                                        "UnavailableOther"};
+}  // namespace
+
+const char* DependencyStatusName(DependencyStatus s) {
+  int i = static_cast<int>(s);
+  return i >= 0 && i < 8 ? kStatusNames[i] : "UnavailableOther";
+}
+
+DependencyStatus DependencyStatusFromName(const std::string& name) {
+  for (int i = 0; i < 8; ++i)
+    if (name == kStatusNames[i]) return static_cast<DependencyStatus>(i);
+  return DependencyStatus::UnavailableOther;
+}
+
+const char* ConsentTypeName(ConsentType t) {
+  switch (t) {
+    case ConsentType::AdStorage: return "AdStorage";
+    case ConsentType::AnalyticsStorage: return "AnalyticsStorage";
+    case ConsentType::AdUserData: return "AdUserData";
+    case ConsentType::AdPersonalization: return "AdPersonalization";
+  }
+  return "";
+}
+
+LocalAppAnalytics::LocalAppAnalytics(ServiceQueue& queue, DependencyStatus status, int checkFrames)
+    : queue_(queue), status_(status), checkFrames_(checkFrames) {}
+
+void LocalAppAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+  DependencyStatus status = status_;
+  queue_.After(checkFrames_, [status, done = std::move(done)] {
+    if (done) done(status);
+  });
+}
+
+void LocalAppAnalytics::LogEvent(const std::string& name) {
+  if (collectionEnabled_) events_.push_back(name);
+}
+
+void LocalAppAnalytics::SetConsent(const std::map<ConsentType, ConsentStatus>& consent) {
+  for (auto& [type, status] : consent) consent_[type] = status;
+}
+
+}  // namespace gobble

@@ -1,0 +1,63 @@
+#include "platform/sdk/remote_config.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+namespace gobble {
+
+const char* LastFetchStatusName(LastFetchStatus s) {
+  switch (s) {
+    case LastFetchStatus::Success: return "Success";
+    case LastFetchStatus::Failure: return "Failure";
+    case LastFetchStatus::Pending: return "Pending";
+  }
+  return "Unknown";
+}
+
+std::string BoxedText(const BoxedValue& v) {
+  if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+  if (auto* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
+  if (auto* f = std::get_if<float>(&v)) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(*f));
+    return buf;
+  }
+  return std::get<std::string>(v);
+}
+
+namespace {
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+bool ConfigValue::BooleanValue() const {
+  if (text_.empty()) return false;
+  std::string t = Lower(text_);
+  if (t == "true" || t == "1") return true;
+  if (t == "false" || t == "0") return false;
+  throw ConfigValueError("\"" + text_ + "\" is not a boolean");
+}
+
+int64_t ConfigValue::LongValue() const {
+  if (text_.empty()) return 0;
+  int64_t v = 0;
+  const char* end = text_.data() + text_.size();
+  auto [p, ec] = std::from_chars(text_.data(), end, v);
+  if (ec != std::errc() || p != end) throw ConfigValueError("\"" + text_ + "\" is not a 64-bit integer");
+  return v;
+}
+
+double ConfigValue::DoubleValue() const {
+  if (text_.empty()) return 0.0;
+  double v = 0;
+  const char* end = text_.data() + text_.size();
+  auto [p, ec] = std::from_chars(text_.data(), end, v);
+  if (ec != std::errc() || p != end) throw ConfigValueError("\"" + text_ + "\" is not a number");
+  return v;
+}
+
+}  // namespace gobble

@@ -1,0 +1,14 @@
+#include "platform/sdk/local_remote_config.h"
+#include "platform/sdk/services_settings.h"
+
+namespace gobble {
+
+// One line per service that has a section in services.json.
+const std::vector<ServiceSection>& ServiceSections() {
+  static const std::vector<ServiceSection> sections = {
+      {"remoteConfig", [](const SettingsReader& r) { ReadRemoteConfigSettings(r); }},
+  };
+  return sections;
+}
+
+}  // namespace gobble
