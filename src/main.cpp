@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "frontend/analytics_report.h"
 #include "frontend/desktop/desktop_runner.h"
 #include "frontend/game.h"
 #include "frontend/headless/headless_runner.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   if (std::optional<int> code = ParseCommandLine(argc, argv, o, std::cout, std::cerr, std::string("gobble ") + GOBBLE_VERSION))
     return *code;
 
+  if (!o.analyticsReport.empty()) return PrintAnalyticsReport(o.analyticsReport, std::cout, std::cerr);
   if (o.checkContent) {
     size_t n = CheckContent(o, std::cout);
     if (n == 0) std::cout << "content OK: " << o.contentDir.string() << "\n";

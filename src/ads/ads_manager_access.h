@@ -26,4 +26,9 @@ struct AdsManagerInstance {
   static inline IAdsManager* Instance = nullptr;
 };
 
+// The placement of the most recent full-screen request; revenue reports name it.
+struct AdsManagerPlacement {
+  static inline std::string ad_placement_name;
+};
+
 }  // namespace gobble

@@ -91,6 +91,27 @@ static_assert(static_cast<int>(SFx::FaceChew) == 9 && static_cast<int>(SFx::Face
               static_cast<int>(SFx::FaceGag) == 13);
 static_assert(static_cast<int>(SFx::Heal) == 30);
 
+// Analytics: the ad formats revenue is reported for, the custom event names, and the custom
+// attribution event's types and level outcome (their names are sent as text).
+#define GOBBLE_AD_FORMAT(X) X(Banner) X(MRec) X(Interstitial) X(Rewarded) X(AppOpen) X(NativeAd) X(CollapsibleBanner)
+GOBBLE_DETAIL_DECLARE_ENUM(AdFormat, GOBBLE_AD_FORMAT)
+#undef GOBBLE_AD_FORMAT
+#define GOBBLE_ANALYTICS_TYPE(X) X(Extras) X(GameData) X(Monetization) X(MiniGames)
+GOBBLE_DETAIL_DECLARE_ENUM(AnalyticsType, GOBBLE_ANALYTICS_TYPE)
+#undef GOBBLE_ANALYTICS_TYPE
+#define GOBBLE_ADJUST_EVENT_TYPE(X) X(level_started) X(level_finished) X(ad_impression)
+GOBBLE_DETAIL_DECLARE_ENUM(AdjustEventType, GOBBLE_ADJUST_EVENT_TYPE)
+#undef GOBBLE_ADJUST_EVENT_TYPE
+#define GOBBLE_ADJUST_LEVEL_STATUS(X) X(Success) X(Fail)
+GOBBLE_DETAIL_DECLARE_ENUM(AdjustLevelStatus, GOBBLE_ADJUST_LEVEL_STATUS)
+#undef GOBBLE_ADJUST_LEVEL_STATUS
+#define GOBBLE_ADJUST_FAIL_REASON(X) X(none) X(restart) X(fall) X(hit_hurdles) X(quit)
+GOBBLE_DETAIL_DECLARE_ENUM(AdjustFailReason, GOBBLE_ADJUST_FAIL_REASON)
+#undef GOBBLE_ADJUST_FAIL_REASON
+#define GOBBLE_ADJUST_ENDING_GAME(X) X(NA) X(Cannon) X(CatchFood) X(Mukbang) X(BurgerStack)
+GOBBLE_DETAIL_DECLARE_ENUM(AdjustEndingGame, GOBBLE_ADJUST_ENDING_GAME)
+#undef GOBBLE_ADJUST_ENDING_GAME
+
 #undef GOBBLE_DETAIL_DECLARE_ENUM
 #undef GOBBLE_DETAIL_ENUM_NAME
 #undef GOBBLE_DETAIL_ENUMERATOR

@@ -8,6 +8,11 @@
 #include "platform/log/log.h"
 #include "platform/prefs/file_prefs_store.h"
 #include "platform/sdk/services.h"
+#include "analytics/adjust_custom_events.h"
+#include "analytics/analytics_manager.h"
+#include "analytics/performance_handler.h"
+#include "platform/device/device.h"
+#include "platform/device/host_facts.h"
 #include "player/fixed_touch_field.h"
 #include "remote/firebase_remote.h"
 #include "core/global_constant.h"
@@ -110,8 +115,13 @@ bool Game::Boot(std::ostream& err) {
   RepairStoredProgress(*filePrefs_, setup_.content, prefsPath.string());
   world_->SetPrefs(filePrefs_.get());
   services_ = std::make_unique<Services>(*world_, servicesSettings,
-                                         ServicesOptions{options_.dataDir, options_.remoteConfig, options_.headless || options_.deterministicServices});
+                                         ServicesOptions{options_.dataDir, options_.remoteConfig, options_.headless || options_.deterministicServices, options_.analytics});
   setup_.services = services_.get();
+  ApplyDeviceFacts();
+  AdjustCustomEvents::ResetState();
+  AdjustCustomEvents::EventToken = services_->analyticsSettings().eventToken;
+  AnalyticsManager::Culture = world_->device().numberFormat();
+  PerformanceHandler::hasInitialized = false;
 
   setup_.materials = CreateGameMaterials(*world_);
   setup_.assets = CreateGameAssets(*world_, *filePrefs_, setup_.content.tuning);
@@ -142,6 +152,8 @@ void Game::UseRecordingAudio(const std::string& why, LogLevel level) {
 void Game::Step(float dt) {
   world_->Step(dt);
   world_->audio().SyncOutput();
+  services_->SetUploadAllowed(filePrefs_ && filePrefs_->GetInt("Privacy") == 1);
+  services_->FlushAnalytics();
   // Write-through, batched to once per frame.
   if (filePrefs_ && filePrefs_->Dirty()) filePrefs_->Save();
 }
@@ -159,6 +171,22 @@ void Game::NotifyFocus(bool focused) {
 void Game::NotifyQuit() {
   world_->NotifyApplicationQuit();
   Save();
+  if (services_) services_->FlushAnalytics();
+}
+
+void Game::ApplyDeviceFacts() {
+  DeviceFacts& f = world_->device().facts();
+  if (options_.headless) {
+    // A headless run is the same machine everywhere: the services settings say what it is.
+    const DeviceSettings& d = services_->deviceSettings();
+    f.systemMemorySize = d.systemMemorySize;
+    f.processorFrequency = d.processorFrequency;
+    f.processorCount = d.processorCount;
+    f.batteryLevel = static_cast<float>(d.batteryLevel);
+    f.batteryStatus = d.charging ? BatteryStatus::Charging : BatteryStatus::Discharging;
+  } else {
+    ReadHostFacts(f);
+  }
 }
 
 uint64_t Game::StateHash() const {

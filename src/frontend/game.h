@@ -56,6 +56,9 @@ class Game {
   uint64_t StateHash() const;
 
  private:
+  // The device facts: the services settings headless, the real machine in a window.
+  void ApplyDeviceFacts();
+
   GameOptions options_;
   std::unique_ptr<World> world_;
   std::unique_ptr<FilePrefsStore> filePrefs_;

@@ -112,6 +112,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
   app.add_option("--audio-log", audioLog, "Write what played (when no audio device is used) to FILE");
   app.add_option("--services", services, "Services settings FILE (default DATA/services.json, else the shipped one)");
   app.add_option("--remote-config", remoteConfig, "Remote values: a JSON FILE or an http://HOST:PORT/PATH address");
+  std::string analytics, analyticsReport;
+  app.add_option("--analytics", analytics, "Analytics output: off, files (DATA/analytics/*.jsonl, the default) or upload");
+  app.add_option("--analytics-report", analyticsReport, "Print a per-level table of the analytics files in DATA and exit");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -151,6 +154,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
       o.remoteConfig = remoteConfig;
     }
     if (app.count("--fps")) o.frameCap = static_cast<int>(Whole("--fps", fps, 1, 1000));
+    if (app.count("--analytics")) {
+      if (analytics != "off" && analytics != "files" && analytics != "upload")
+        throw ArgumentError("--analytics: expected off, files or upload, got " + Shown(analytics));
+      o.analytics = analytics;
+    }
+    if (app.count("--analytics-report")) o.analyticsReport = NonEmptyPath("--analytics-report", analyticsReport);
   } catch (const ArgumentError& e) {
     err << "gobble: " << e.what() << "\n";
     return 2;

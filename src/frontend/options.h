@@ -24,6 +24,8 @@ struct GameOptions {
   int frameCap = 60;
   bool debugUi = false;
   std::filesystem::path audioLogFile;  // what the recording output heard, one line per event
+  std::filesystem::path analyticsReport;  // --analytics-report DATA: print the table and exit
+  std::string analytics;  // --analytics off|files|upload (empty: the services settings say; shipped: files)
   std::filesystem::path servicesFile;  // --services: else DATA/services.json, else the shipped one
   std::string remoteConfig;             // --remote-config FILE or http://HOST:PORT/PATH
   bool deterministicServices = false;   // a windowed run that still waits for slow services (screenshots)

@@ -23,6 +23,7 @@
 #include "platform/ui/text.h"
 #include "player/fixed_touch_field.h"
 #include "scenes/app_part.h"
+#include "scenes/analytics_part.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/game_setup.h"
 #include "scenes/remote_part.h"
@@ -162,6 +163,7 @@ void RegisterScenes(World& world, GameSetup& setup) {
       static_cast<GameObject*>(target)->SetActive(false);
     });
     BuildRemotePart(w, *s);
+    BuildPerformancePart(w, *s);
   });
 
   world.scenes().Register(1, "Game", [s](World& w) {

@@ -1,4 +1,5 @@
 #include "scenes/app_part.h"
+#include "scenes/analytics_part.h"
 #include "scenes/audio_part.h"
 #include "scenes/end_part.h"
 #include "scenes/game_scene_context.h"
@@ -22,6 +23,7 @@ const std::vector<GameScenePart>& GameSceneParts() {
       BuildAudioPart,
       BuildRocketPart,
       BuildAppPart,
+      BuildAnalyticsPart,
   };
   return parts;
 }

@@ -1,5 +1,7 @@
 #include "platform/sdk/app_analytics.h"
 
+#include "platform/engine/world.h"
+#include "platform/sdk/analytics_journal.h"
 #include "platform/sdk/service_queue.h"
 
 namespace gobble {
@@ -46,8 +48,20 @@ void LocalAppAnalytics::CheckAndFixDependenciesAsync(std::function<void(Dependen
   });
 }
 
-void LocalAppAnalytics::LogEvent(const std::string& name) {
-  if (collectionEnabled_) events_.push_back(name);
+void LocalAppAnalytics::LogEvent(const std::string& name) { LogEvent(name, {}); }
+
+void LocalAppAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
+  if (!collectionEnabled_) return;
+  events_.push_back(name);
+  if (!journal_) return;
+  nlohmann::ordered_json params = nlohmann::ordered_json::array();
+  for (const AnalyticsParameter& p : parameters) {
+    if (const auto* text = std::get_if<std::string>(&p.value))
+      params.push_back({{"name", p.name}, {"string", *text}});
+    else
+      params.push_back({{"name", p.name}, {"double", std::get<double>(p.value)}});
+  }
+  journal_->Append({{"frame", queue_.world().time().frameCount}, {"call", "logEvent"}, {"name", name}, {"parameters", params}});
 }
 
 void LocalAppAnalytics::SetConsent(const std::map<ConsentType, ConsentStatus>& consent) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/analytics_parameter.h"
+
 namespace gobble {
 
 // 0 available; every other code is a reason the services can't run.
@@ -39,10 +41,12 @@ class IAppAnalyticsService {
   virtual void SetAnalyticsCollectionEnabled(bool enabled) = 0;
   virtual void SetUserProperty(const std::string& name, const std::string& value) = 0;
   virtual void LogEvent(const std::string& name) = 0;
+  virtual void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) = 0;
   virtual void SetConsent(const std::map<ConsentType, ConsentStatus>& consent) = 0;
 };
 
 class ServiceQueue;
+class AnalyticsJournal;
 
 // Test mode: the dependency check answers the scripted status after a latency; every call is
 // recorded, and events reach the record only while collection is on.
@@ -55,6 +59,9 @@ class LocalAppAnalytics : public IAppAnalyticsService {
   void SetAnalyticsCollectionEnabled(bool enabled) override { collectionEnabled_ = enabled; }
   void SetUserProperty(const std::string& name, const std::string& value) override { userProperties_[name] = value; }
   void LogEvent(const std::string& name) override;
+  void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) override;
+  // Where received events also go as JSON lines (none: memory only).
+  void SetJournal(AnalyticsJournal* journal) { journal_ = journal; }
   void SetConsent(const std::map<ConsentType, ConsentStatus>& consent) override;
 
   bool errorsOnly() const { return errorsOnly_; }
@@ -73,6 +80,7 @@ class LocalAppAnalytics : public IAppAnalyticsService {
   std::map<std::string, std::string> userProperties_;
   std::vector<std::string> events_;
   std::map<ConsentType, ConsentStatus> consent_;
+  AnalyticsJournal* journal_ = nullptr;
 };
 
 }  // namespace gobble

@@ -1,3 +1,4 @@
+#include "platform/sdk/analytics_settings.h"
 #include "platform/sdk/local_remote_config.h"
 #include "platform/sdk/services_settings.h"
 
@@ -7,6 +8,8 @@ namespace gobble {
 const std::vector<ServiceSection>& ServiceSections() {
   static const std::vector<ServiceSection> sections = {
       {"remoteConfig", [](const SettingsReader& r) { ReadRemoteConfigSettings(r); }},
+      {"analytics", [](const SettingsReader& r) { ReadAnalyticsSettings(r); }},
+      {"device", [](const SettingsReader& r) { ReadDeviceSettings(r); }},
   };
   return sections;
 }

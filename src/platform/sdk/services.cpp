@@ -1,6 +1,11 @@
 #include "platform/sdk/services.h"
 
+#include "platform/engine/world.h"
+#include "platform/sdk/analytics_journal.h"
+#include "platform/sdk/analytics_outbox.h"
+#include "platform/log/log.h"
 #include "platform/sdk/app_analytics.h"
+#include "platform/sdk/local_analytics.h"
 #include "platform/sdk/local_remote_config.h"
 
 namespace gobble {
@@ -14,9 +19,57 @@ Services::Services(World& world, const ServicesSettings& settings, ServicesOptio
                                                       remote.dependencyCheckFrames);
   RemoteConfigInstance::Instance = remoteConfig_.get();
   AppAnalyticsInstance::Instance = appAnalytics_.get();
+
+  analytics_ = ReadAnalyticsSettings(settings.Section("analytics", scratch));
+  if (!options.analyticsMode.empty()) analytics_.mode = options.analyticsMode;
+  device_ = ReadDeviceSettings(settings.Section("device", scratch));
+  // Off keeps the lines in memory only; files and upload write DATA/analytics/<service>.jsonl.
+  const bool files = analytics_.mode != "off" && !options.dataDir.empty();
+  auto journal = [&](const char* name) {
+    return std::make_unique<AnalyticsJournal>(files ? options.dataDir / "analytics" / (std::string(name) + ".jsonl") : std::filesystem::path());
+  };
+  appJournal_ = journal("app_analytics");
+  attributionJournal_ = journal("attribution");
+  secondJournal_ = journal("second_analytics");
+  World* w = &world;
+  FrameClock frame = [w] { return w->time().frameCount; };
+  appAnalytics_->SetJournal(appJournal_.get());
+  attribution_ = std::make_unique<LocalAttribution>(*attributionJournal_, frame);
+  secondAnalytics_ = std::make_unique<LocalSecondAnalytics>(*secondJournal_, frame);
+  AttributionInstance::Instance = attribution_.get();
+  SecondAnalyticsInstance::Instance = secondAnalytics_.get();
+  if (analytics_.mode == "upload") {
+    OutboxSettings o;
+    std::string why;
+    if (analytics_.collector.empty() || !ParseHttpAddress(analytics_.collector, o.collector, why) || options.dataDir.empty()) {
+      Log::Warning("analytics upload: no collector address in the services settings; writing files only");
+    } else {
+      o.batch = analytics_.uploadBatch;
+      o.retryMilliseconds = analytics_.retryMilliseconds;
+      o.timeoutMilliseconds = analytics_.httpTimeoutMilliseconds;
+      outbox_ = std::make_unique<AnalyticsOutbox>(options.dataDir / "analytics" / "outbox.sqlite", o);
+      AnalyticsOutbox* box = outbox_.get();
+      appJournal_->SetSink([box](const std::vector<std::string>& l) { box->Add("app_analytics", l); });
+      attributionJournal_->SetSink([box](const std::vector<std::string>& l) { box->Add("attribution", l); });
+      secondJournal_->SetSink([box](const std::vector<std::string>& l) { box->Add("second_analytics", l); });
+    }
+  }
+}
+
+void Services::SetUploadAllowed(bool allowed) {
+  if (outbox_) outbox_->SetAllowed(allowed);
+}
+
+void Services::FlushAnalytics() {
+  appJournal_->Flush();
+  attributionJournal_->Flush();
+  secondJournal_->Flush();
 }
 
 Services::~Services() {
+  FlushAnalytics();
+  if (AttributionInstance::Instance == attribution_.get()) AttributionInstance::Instance = nullptr;
+  if (SecondAnalyticsInstance::Instance == secondAnalytics_.get()) SecondAnalyticsInstance::Instance = nullptr;
   if (RemoteConfigInstance::Instance == remoteConfig_.get()) RemoteConfigInstance::Instance = nullptr;
   if (AppAnalyticsInstance::Instance == appAnalytics_.get()) AppAnalyticsInstance::Instance = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdk/analytics_settings.h"
 #include "platform/sdk/service_queue.h"
 #include "platform/sdk/services_settings.h"
 
@@ -16,11 +17,16 @@ class IRemoteConfigService;
 class LocalRemoteConfig;
 class IAppAnalyticsService;
 class LocalAppAnalytics;
+class AnalyticsJournal;
+class LocalAttribution;
+class LocalSecondAnalytics;
+class AnalyticsOutbox;
 
 struct ServicesOptions {
   std::filesystem::path dataDir;
   std::string remoteConfigValues;  // --remote-config FILE or http:// address
   bool deterministic = true;       // false: a windowed run never waits for a worker
+  std::string analyticsMode;       // --analytics: off, files or upload (empty: the settings say)
 };
 
 class Services {
@@ -33,11 +39,30 @@ class Services {
   ServiceQueue& queue() { return queue_; }
   LocalRemoteConfig& remoteConfig() { return *remoteConfig_; }
   LocalAppAnalytics& appAnalytics() { return *appAnalytics_; }
+  LocalAttribution& attribution() { return *attribution_; }
+  LocalSecondAnalytics& secondAnalytics() { return *secondAnalytics_; }
+  // The analytics journals: app analytics, attribution, second analytics.
+  AnalyticsJournal& appAnalyticsJournal() { return *appJournal_; }
+  AnalyticsJournal& attributionJournal() { return *attributionJournal_; }
+  AnalyticsJournal& secondAnalyticsJournal() { return *secondJournal_; }
+  const AnalyticsSettings& analyticsSettings() const { return analytics_; }
+  const DeviceSettings& deviceSettings() const { return device_; }
+  // Writes this frame's analytics lines (the front end calls it after each frame).
+  void FlushAnalytics();
+  // Upload mode: the outbox posts only once the player accepted the privacy terms.
+  void SetUploadAllowed(bool allowed);
+  AnalyticsOutbox* outbox() { return outbox_.get(); }
 
  private:
   ServiceQueue queue_;
   std::unique_ptr<LocalRemoteConfig> remoteConfig_;
   std::unique_ptr<LocalAppAnalytics> appAnalytics_;
+  AnalyticsSettings analytics_;
+  DeviceSettings device_;
+  std::unique_ptr<AnalyticsJournal> appJournal_, attributionJournal_, secondJournal_;
+  std::unique_ptr<LocalAttribution> attribution_;
+  std::unique_ptr<LocalSecondAnalytics> secondAnalytics_;
+  std::unique_ptr<AnalyticsOutbox> outbox_;
 };
 
 // The default instances (none while no Services lives).

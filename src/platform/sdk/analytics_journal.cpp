@@ -1,0 +1,93 @@
+#include "platform/sdk/analytics_journal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "platform/log/log.h"
+
+namespace gobble {
+
+AnalyticsJournal::AnalyticsJournal(std::filesystem::path file) : file_(std::move(file)) {}
+
+void AnalyticsJournal::Append(const nlohmann::ordered_json& line) {
+  // Replace any invalid UTF-8 rather than throw: analytics text comes from the game and SDKs.
+  lines_.push_back(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+bool RepairJournal(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size == 0) return false;
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.empty() || text.back() == '\n') return false;
+  const size_t keep = text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1;
+  std::filesystem::resize_file(file, keep, ec);
+  return !ec;
+}
+
+void AnalyticsJournal::Flush() {
+  if (sink_ && sunk_ < lines_.size()) {
+    sink_(std::vector<std::string>(lines_.begin() + static_cast<std::ptrdiff_t>(sunk_), lines_.end()));
+    sunk_ = lines_.size();
+  }
+  if (file_.empty() || failed_ || flushed_ == lines_.size()) return;
+  std::error_code ec;
+  if (!opened_) {
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    if (RepairJournal(file_)) Log::Warning("analytics: " + file_.string() + ": cut off a torn last line");
+    opened_ = true;
+  }
+  std::string chunk;
+  for (size_t i = flushed_; i < lines_.size(); ++i) {
+    chunk += lines_[i];
+    chunk += '\n';
+  }
+  // O_NOFOLLOW and a regular file only: the data folder is the player's, not a path to follow.
+  const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  const char* p = chunk.data();
+  size_t left = chunk.size();
+  while (ok && left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  const int err = errno;
+  if (fd >= 0) ::close(fd);
+  if (!ok) {
+    failed_ = true;
+    Log::Error("analytics: " + file_.string() + ": can't append (" + std::strerror(err) + "); events stay in memory");
+    return;
+  }
+  flushed_ = lines_.size();
+}
+
+std::vector<nlohmann::json> ReadJournal(const std::filesystem::path& file) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) break;  // torn last line
+    nlohmann::json j = nlohmann::json::parse(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                             text.begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
+    if (!j.is_discarded()) out.push_back(std::move(j));
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace gobble

@@ -1,0 +1,53 @@
+#pragma once
+// What a local analytics service received, as JSON lines in one file per service
+// (DATA/analytics/<service>.jsonl), so a person can follow a run with `tail -f`.
+//
+// Lines are appended in memory and written once per frame (Flush) in one append, each ending
+// in a newline. A killed process loses at most the unflushed frame; a line it tore in half is
+// skipped by ReadJournal and cut off by the next run's journal before it appends.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace gobble {
+
+class AnalyticsJournal {
+ public:
+  // An empty path keeps the lines in memory only.
+  explicit AnalyticsJournal(std::filesystem::path file = {});
+  AnalyticsJournal(const AnalyticsJournal&) = delete;
+  AnalyticsJournal& operator=(const AnalyticsJournal&) = delete;
+
+  void Append(const nlohmann::ordered_json& line);
+  // Writes the lines appended since the last flush. A write error is logged once and the
+  // lines stay in memory; analytics never stop the game.
+  void Flush();
+
+  // Also hands each flush's new lines to `sink` (the upload outbox).
+  void SetSink(std::function<void(const std::vector<std::string>&)> sink) { sink_ = std::move(sink); }
+
+  const std::filesystem::path& file() const { return file_; }
+  // Every line of this run, flushed or not (tests and the headless run read them).
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::filesystem::path file_;
+  std::vector<std::string> lines_;
+  size_t flushed_ = 0;
+  bool failed_ = false;
+  bool opened_ = false;
+  size_t sunk_ = 0;
+  std::function<void(const std::vector<std::string>&)> sink_;
+};
+
+// Every complete line of a journal file as JSON; a torn or unreadable line is skipped.
+std::vector<nlohmann::json> ReadJournal(const std::filesystem::path& file);
+
+// Cuts a torn last line (one without its newline) off the file; true when it cut something.
+bool RepairJournal(const std::filesystem::path& file);
+
+}  // namespace gobble

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/headless/headless_runner.h"
+#include "frontend/options.h"
+#include "platform/sdk/analytics_journal.h"
+#include "support/temp_dir.h"
+
+namespace gobble {
+namespace {
+
+using testing::TempDir;
+
+std::filesystem::path Golden() { return std::filesystem::path(GOBBLE_SOURCE_DIR) / "tests/analytics/golden/level1.jsonl"; }
+
+int Play(const std::filesystem::path& data, int levels, const std::string& analytics = "") {
+  GameOptions o;
+  o.headless = true;
+  o.levels = levels;
+  o.dataDir = data;
+  o.contentDir = testing::ShippedContent();
+  o.analytics = analytics;
+  std::ostringstream out, err;
+  return RunHeadless(o, out, err);
+}
+
+std::string Param(const nlohmann::json& line, const std::string& key) {
+  for (const auto& kv : line["callbackParameters"])
+    if (kv[0] == key) return kv[1];
+  return "";
+}
+
+TEST(AnalyticsFiles, EveryLevelStartsAndFinishesOnceInTheAttributionFile) {
+  TempDir dir;
+  ASSERT_EQ(Play(dir.path(), 3), 0);
+  std::vector<std::string> names;
+  for (const auto& line : ReadJournal(dir.path() / "analytics/attribution.jsonl"))
+    if (line["call"] == "trackEvent" && line["token"] != "ad_impression")
+      names.push_back(Param(line, "adjust_event_name") + ":" + Param(line, "level") + ":" + Param(line, "level_status") + "/" +
+                      Param(line, "fail_reason"));
+  // The run stops in the fourth level: quitting finishes it.
+  EXPECT_EQ(names, (std::vector<std::string>{"level_started:1:/", "level_finished:1:Success/none", "level_started:2:/",
+                                             "level_finished:2:Success/none", "level_started:3:/", "level_finished:3:Success/none",
+                                             "level_started:4:/", "level_finished:4:Fail/quit"}));
+  auto app = ReadJournal(dir.path() / "analytics/app_analytics.jsonl");
+  ASSERT_FALSE(app.empty());
+  EXPECT_EQ(app.front()["name"], "level_start");
+}
+
+TEST(AnalyticsFiles, OffWritesNothingAndTornLinesAreSkippedThenCut) {
+  TempDir dir;
+  ASSERT_EQ(Play(dir.path() / "off", 1, "off"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "off/analytics"));
+
+  // A run killed in the middle of a line: the reader skips it, the next run cuts it off.
+  std::filesystem::path file = dir.path() / "torn/analytics/second_analytics.jsonl";
+  std::filesystem::create_directories(file.parent_path());
+  { std::ofstream(file) << "{\"call\":\"reportEvent\",\"name\":\"GameData\"}\n{\"call\":\"repo"; }
+  EXPECT_EQ(ReadJournal(file).size(), 1u);
+  ASSERT_EQ(Play(dir.path() / "torn", 1), 0);
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("\"repo{"), std::string::npos);
+  EXPECT_EQ(text.back(), '\n');
+  size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  EXPECT_EQ(ReadJournal(file).size(), lines);  // every line reads
+}
+
+// One level's events, without frames and play times, against the file in golden/: any change
+// of an event shows here. GOBBLE_UPDATE_GOLDEN=1 rewrites the file after a deliberate change.
+TEST(AnalyticsFiles, TheFirstLevelSendsTheEventsOfTheGoldenFile) {
+  TempDir dir;
+  ASSERT_EQ(Play(dir.path(), 1), 0);
+  std::string got;
+  for (const char* service : {"attribution", "second_analytics", "app_analytics"})
+    for (auto line : ReadJournal(dir.path() / "analytics" / (std::string(service) + ".jsonl"))) {
+      line.erase("frame");
+      if (line.contains("callbackParameters"))
+        for (auto& kv : line["callbackParameters"])
+          if (kv[0] == "level_play_time") kv[1] = "*";
+      got += std::string(service) + " " + line.dump() + "\n";
+    }
+  if (std::getenv("GOBBLE_UPDATE_GOLDEN")) std::ofstream(Golden()) << got;
+  std::ifstream in(Golden());
+  std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, want) << "the analytics of level 1 changed; if on purpose, rerun with GOBBLE_UPDATE_GOLDEN=1";
+}
+
+}  // namespace
+}  // namespace gobble
