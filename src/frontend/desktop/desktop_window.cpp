@@ -349,7 +349,6 @@ bool RenderOffscreenScreenshot(World& world, const std::filesystem::path& png, i
       step(world);
     else
       world.Step(1.0f / 60);
-    window.Render(world);
   }
   if (!window.Screenshot(png, world)) {
     error = window.error();

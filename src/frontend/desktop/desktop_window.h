@@ -93,7 +93,8 @@ class DesktopWindow {
 };
 
 // --screenshot: opens an offscreen window, runs `frames` frames (each: `step` when given,
-// else world.Step(1/60), then a draw) and writes the last one to `png`. False with `error`
+// else world.Step(1/60)) and draws and writes the last one to `png` (the frames between are
+// not drawn: nothing in the world depends on being drawn). False with `error`
 // when the offscreen driver cannot start or the file cannot be written.
 bool RenderOffscreenScreenshot(World& world, const std::filesystem::path& png, int frames, std::string& error,
                                const std::function<void(World&)>& step = {});
