@@ -50,6 +50,7 @@ GameObject* MakeCamera(World& world, Vec3 position, Vec3 lookAt, float fov, Colo
   auto* cam = go->AddComponent<Camera>();
   cam->fieldOfView = fov;
   cam->backgroundColor = background;
+  cam->clearFlags = CameraClearFlags::Skybox;  // a sky gradient the far track fades into
   return go;
 }
 
@@ -216,7 +217,7 @@ void RegisterScenes(World& world, GameSetup& setup) {
     Image* field = MakeImage(w, scene_names::kTouchField, canvas->transform(), UiRect::Stretch(), Color::Clear(), true);
     field->gameObject().AddComponent<FixedTouchField>()->_signalBus = a.bus;
     GameObject* startPanel = MakeRect(w, scene_names::kStartPanel, canvas->transform(), UiRect::Stretch());
-    MakeText(w, "Start Hint", startPanel->transform(), UiRect::At({0.5f, 0.70f}, {500, 80}), "HOLD & DRAG TO PLAY", 40, Color::White());
+    MakeText(w, "Start Hint", startPanel->transform(), UiRect::At({0.5f, 0.70f}, {520, 70}), "HOLD & DRAG TO PLAY", 34, Color::White());
     auto* startUi = canvas->AddComponent<StartUiHandler>();
     startUi->_signalBus = a.bus;
     startUi->_panel = startPanel;
