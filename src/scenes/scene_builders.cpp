@@ -54,7 +54,11 @@ GameObject* MakeCamera(World& world, Vec3 position, Vec3 lookAt, float fov, Colo
   return go;
 }
 
-// The drawn track: one slab per pair of spline knots.
+// Track the level starts on, behind its first knot, so the near end of the road runs off the
+// bottom of the screen instead of floating over the sky.
+constexpr float kLeadIn = 40;
+
+// The drawn track: one slab per pair of spline knots, and the lead-in before the first.
 void BuildTrackSlabs(World& world, GameObject& root, const LevelData& level, const GameMaterials& mats) {
   GameObject* track = world.CreateGameObject("Track", &root.transform());
   for (size_t i = 0; i + 1 < level.splineKnots.size(); ++i) {
@@ -62,6 +66,16 @@ void BuildTrackSlabs(World& world, GameObject& root, const LevelData& level, con
     Vec3 d = b - a;
     float len = d.Length();
     if (len < 1e-4f) continue;
+    if (i == 0) {
+      Vec3 back = d * (1 / len);
+      back.y = 0;  // level, whatever the first piece does
+      if (back.Length() > 1e-3f) {
+        back = back.Normalized();
+        a = a - back * kLeadIn;
+        d = b - a;
+        len = d.Length();
+      }
+    }
     GameObject* slab = world.CreateGameObject("Track Slab", &track->transform());
     slab->transform().SetLocalPosition((a + b) * 0.5f + Vec3{0, -0.25f, 0});
     slab->transform().SetLocalRotation(Quat::LookRotation(d));

@@ -2,6 +2,7 @@
 
 #include "frontend/autopilot.h"
 #include "frontend/desktop/desktop_window.h"
+#include "frontend/desktop/window_placement.h"
 #include "frontend/game.h"
 #include "frontend/moment.h"
 #include "platform/audio/sdl/sdl_mixer_output.h"
@@ -22,6 +23,7 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
   DesktopOptions d;
   d.frameCap = options.frameCap;
   d.debugOverlay = options.debugUi;
+  d.placementFile = WindowPlacementFile(options.dataDir);
   DesktopWindow window;
   if (!window.Open(d)) {
     err << "gobble: cannot open the window: " << window.error() << "\n";
@@ -36,6 +38,10 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
   Autopilot autopilot;
   World& world = game.world();
   while (window.PumpEvents(world)) {
+    if (window.paused()) {
+      window.Render(world);
+      continue;
+    }
     if (options.autopilot) autopilot.BeforeFrame(world);
     game.Step(window.frameSeconds());
     window.Render(world);

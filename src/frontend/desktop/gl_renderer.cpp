@@ -659,6 +659,23 @@ void GlRenderer::RunBlits(const std::vector<BlitCommand>& blits, const RenderTex
   glDepthMask(GL_TRUE);
 }
 
+void GlRenderer::DrawScreenVertices(const std::vector<ColorVertex>& vertices, const Letterbox& box, uint32_t framebuffer) {
+  if (!initialized() || vertices.empty()) return;
+  _virtualWidth = box.virtualWidth;
+  _virtualHeight = box.virtualHeight;
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_SCISSOR_TEST);
+  glViewport(box.viewportX, box.viewportY, box.viewportWidth, box.viewportHeight);
+  glScissor(box.viewportX, box.viewportY, box.viewportWidth, box.viewportHeight);
+  DrawColored(vertices.data(), vertices.size(), ScreenMatrix());
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
 void GlRenderer::Draw(World& world, const Letterbox& box, uint32_t framebuffer) {
   if (!initialized()) return;
   _virtualWidth = box.virtualWidth;

@@ -60,6 +60,9 @@ class GlRenderer {
   // size: black bars, then the game inside the letterbox's viewport.
   void Draw(World& world, const Letterbox& box, uint32_t framebuffer);
 
+  // Draws virtual-screen triangles (atlas coverage, as the interface) over the picture.
+  void DrawScreenVertices(const std::vector<ColorVertex>& vertices, const Letterbox& box, uint32_t framebuffer);
+
   // Frees the graphics objects (the context must still be current).
   void Shutdown();
 
