@@ -18,6 +18,7 @@
 #include "platform/render/renderers.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/end_names.h"
 #include "scenes/game_setup.h"
 #include "stack/gate.h"
 #include "support/temp_dir.h"
@@ -190,6 +191,21 @@ TEST_F(LookTest, GatesCarryTheirNumberAndShowTheTrackThroughTheirGlass) {
   int diff = std::abs(seeThrough.r - opaque.r) + std::abs(seeThrough.g - opaque.g) + std::abs(seeThrough.b - opaque.b);
   EXPECT_GT(diff, 40) << "the gate is see-through: " << seeThrough.r << "," << seeThrough.g << "," << seeThrough.b << " vs opaque "
                       << opaque.r << "," << opaque.g << "," << opaque.b;
+}
+
+TEST_F(LookTest, TheRewardScreenShowsWithoutTheMinigamesPromptAndBarUnderIt) {
+  Boot();
+  ASSERT_TRUE(PlayUntil("minigame-cannon"));
+  bool prompted = false;
+  for (int i = 0; i < 1200 && !prompted; ++i) {
+    Frames(1);
+    prompted = game->world().Find(end_names::kTapHint) != nullptr;
+  }
+  ASSERT_TRUE(prompted) << "\"TAP TO SHOOT!\" showed during the minigame";
+  ASSERT_TRUE(PlayUntil("hunger"));
+  Frames(5);
+  EXPECT_EQ(game->world().Find(end_names::kTapHint), nullptr) << "\"TAP TO SHOOT!\" under the reward screen";
+  EXPECT_EQ(game->world().Find(end_names::kAmmoBar), nullptr) << "the power bar under the reward screen";
 }
 
 }  // namespace
