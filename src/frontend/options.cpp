@@ -1,7 +1,5 @@
 #include "frontend/options.h"
 
-#include "frontend/moment.h"
-
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdlib>
