@@ -146,7 +146,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
     if (app.count("--frames")) {
       // Relative to a moment the shot may come before it.
       bool before = !o.moment.empty() && !frames.empty() && frames[0] == '-';
-      int n = static_cast<int>(Whole("--frames", before ? frames.substr(1) : frames, before ? 0 : 1, 10'000'000));
+      int n = static_cast<int>(Whole("--frames", before ? frames.substr(1) : frames, o.moment.empty() ? 1 : 0, 10'000'000));
       o.screenshotFrames = before ? -n : n;
     }
     if (app.count("--audio-log")) o.audioLogFile = NonEmptyPath("--audio-log", audioLog);
