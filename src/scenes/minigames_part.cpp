@@ -378,7 +378,7 @@ void RegisterCannonTemplate(World& world, GameSetup& setup, const HeadsTuning& h
     covered->_hidden = {&tapHint->gameObject(), barCanvas};
     auto* meterCovered = hud->AddComponent<CoveredByScreens>();
     meterCovered->_screenNames = {end_names::kThemeScreen, end_names::kMinigameScreen, screen_names::kLosePanel};
-    meterCovered->_hidden = {meterView};
+    meterCovered->_hidden = {&meters->gameObject()};
     loader->_cannonManager = manager;
     loader->_barrel = barrel;
     loader->_nozzle = nozzle;
