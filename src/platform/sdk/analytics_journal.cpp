@@ -68,7 +68,7 @@ void AnalyticsJournal::Flush() {
   if (fd >= 0) ::close(fd);
   if (!ok) {
     failed_ = true;
-    Log::Error("analytics: " + file_.string() + ": can't append (" + std::strerror(err) + "); events stay in memory");
+    Log::Warning("analytics: " + file_.string() + ": can't append (" + std::strerror(err) + "); events stay in memory");
     return;
   }
   flushed_ = lines_.size();
