@@ -125,12 +125,14 @@ void Game::UseRecordingAudio(const std::string& why, LogLevel level) {
 void Game::Step(float dt) {
   world_->Step(dt);
   world_->audio().SyncOutput();
-  // Write-through, batched to once per frame.
-  if (filePrefs_ && filePrefs_->Dirty()) filePrefs_->Save();
+  // Write-through, once per frame at most, on the store's writer thread: a durable save costs
+  // a real disk milliseconds, a whole frame at worst.
+  if (filePrefs_) filePrefs_->SaveInBackground();
 }
 
 void Game::Save() {
-  if (filePrefs_ && filePrefs_->Dirty()) filePrefs_->Save();
+  // Waits for the writer, then writes what is still dirty.
+  if (filePrefs_) filePrefs_->Save();
 }
 
 void Game::NotifyFocus(bool focused) {

@@ -103,7 +103,98 @@ bool FilePrefsStore::Load() {
   return false;
 }
 
+FilePrefsStore::~FilePrefsStore() {
+  {
+    std::lock_guard<std::mutex> lock(writerMutex_);
+    stopWriter_ = true;
+  }
+  writerWake_.notify_all();
+  // The writer finishes what it was handed: a quit must not lose the last values.
+  if (writer_.joinable()) writer_.join();
+}
+
+std::string FilePrefsStore::SaveError() const {
+  std::lock_guard<std::mutex> lock(writerMutex_);
+  return saveError_;
+}
+
+// Main thread: the log is the main thread's, so the writer only leaves its result here.
+void FilePrefsStore::NoteWriteResult(const std::string& error) {
+  std::string previous;
+  {
+    std::lock_guard<std::mutex> lock(writerMutex_);
+    previous = saveError_;
+    saveError_ = error;
+  }
+  if (error.empty()) {
+    if (!previous.empty()) Log::Info("prefs: " + file_.string() + ": saved again");
+  } else if (error != previous) {
+    Log::Error("prefs: " + file_.string() + ": save failed: " + error + "; values kept in memory");
+  }
+}
+
+bool FilePrefsStore::TakeWriteFailure() {
+  std::optional<std::string> result;
+  {
+    std::lock_guard<std::mutex> lock(writerMutex_);
+    result.swap(writerResult_);
+  }
+  if (!result) return false;
+  NoteWriteResult(*result);
+  return !result->empty();
+}
+
+void FilePrefsStore::WriterLoop() {
+  std::unique_lock<std::mutex> lock(writerMutex_);
+  for (;;) {
+    writerWake_.wait(lock, [this] { return stopWriter_ || pending_.has_value(); });
+    if (!pending_) return;  // stopping with nothing left to write
+    PrefsMap values = std::move(*pending_);
+    pending_.reset();
+    writing_ = true;
+    lock.unlock();
+    std::string error;
+    try {
+      WriteSave(FolderOf(file_), SerializePrefs(values));
+    } catch (const std::exception& e) {
+      error = e.what();
+      try {
+        ops_->Remove(TempPath());
+      } catch (const std::exception&) {
+        // A stale temp file is harmless: it is never read and the next save truncates it.
+      }
+    }
+    lock.lock();
+    // A later success replaces an earlier failure: the newest values are on disk.
+    writerResult_ = error;
+    writing_ = false;
+    writerWake_.notify_all();
+  }
+}
+
+void FilePrefsStore::SaveInBackground() {
+  if (TakeWriteFailure()) SetDirty(true);
+  if (!Dirty()) return;
+  {
+    std::lock_guard<std::mutex> lock(writerMutex_);
+    pending_ = Entries();
+    if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
+  }
+  SetDirty(false);
+  writerWake_.notify_all();
+}
+
+void FilePrefsStore::WaitForWriter() {
+  {
+    std::unique_lock<std::mutex> lock(writerMutex_);
+    writerWake_.wait(lock, [this] { return !pending_ && !writing_; });
+  }
+  if (TakeWriteFailure()) SetDirty(true);
+}
+
 bool FilePrefsStore::Save() {
+  // One writer at a time: what the thread holds goes first.
+  WaitForWriter();
   if (!Dirty()) return true;
   const std::filesystem::path dir = FolderOf(file_);
   const std::string text = SerializePrefs(Entries());
@@ -111,19 +202,15 @@ bool FilePrefsStore::Save() {
   try {
     WriteSave(dir, text);
   } catch (const std::exception& e) {
-    std::string error = e.what();
-    if (error != saveError_)
-      Log::Error("prefs: " + file_.string() + ": save failed: " + error + "; values kept in memory");
-    saveError_ = std::move(error);
     try {
       ops_->Remove(TempPath());
     } catch (const std::exception&) {
       // A stale temp file is harmless: it is never read and the next save truncates it.
     }
+    NoteWriteResult(e.what());
     return false;
   }
-  if (!saveError_.empty()) Log::Info("prefs: " + file_.string() + ": saved again");
-  saveError_.clear();
+  NoteWriteResult("");
   SetDirty(false);
   return true;
 }

@@ -12,7 +12,11 @@
 // without its unusable values. Whether the main file is good enough to become the backup is
 // known from the last load or save: a save never reads the file it replaces (an unreadable
 // main file must not block saving for good).
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "platform/prefs/file_ops.h"
 #include "platform/prefs/prefs_rules.h"
@@ -42,7 +46,17 @@ class FilePrefsStore : public BasicPrefsStore {
   // error changes (a game saving every frame must not flood the log).
   bool Save() override;
   // Why the last save failed; empty after a successful one.
-  const std::string& SaveError() const { return saveError_; }
+  std::string SaveError() const;
+
+  // Saves that leave the frame: the values as they are now go to a writer thread, which runs
+  // the same durable sequence as Save. A snapshot handed over while the writer is busy replaces
+  // the one still waiting, so the disk sees the newest values and never a queue. The store is
+  // clean once handed over; a failed write makes it dirty again at the next call, so the next
+  // frame tries again. Nothing here blocks on the disk.
+  void SaveInBackground();
+  // Waits until every snapshot handed over is on disk (or failed). Quit, focus loss and tests.
+  void WaitForWriter();
+  ~FilePrefsStore() override;
 
   const std::filesystem::path& FilePath() const { return file_; }
   std::filesystem::path BackupPath() const;
@@ -65,6 +79,19 @@ class FilePrefsStore : public BasicPrefsStore {
   PrefsRules rules_;
   bool mainIsGood_ = false;  // the main file held a clean save at the last load or save
   std::string saveError_;
+
+  // The writer thread and what it shares with the main thread (under writerMutex_). While the
+  // writer runs, only it touches the files, ops_ and mainIsGood_.
+  void WriterLoop();
+  void NoteWriteResult(const std::string& error);
+  bool TakeWriteFailure();
+  mutable std::mutex writerMutex_;
+  std::condition_variable writerWake_;
+  std::thread writer_;
+  std::optional<PrefsMap> pending_;
+  bool writing_ = false;
+  bool stopWriter_ = false;
+  std::optional<std::string> writerResult_;  // the last background write's error ("" for none), until the main thread looks
 };
 
 }  // namespace gobble

@@ -460,3 +460,58 @@ TEST(FilePrefsStore, ValuesThatBreakTheRulesPreferTheBackupElseFallToTheirDefaul
 
 }  // namespace
 }  // namespace gobble
+
+namespace gobble {
+namespace {
+
+// Saves off the frame: the writer thread gets the newest values, a failure comes back as a
+// dirty store and one log line on the main thread, and the next hand-over writes again.
+TEST(FilePrefsStoreWriter, BackgroundSavesReachTheDiskAndFailuresComeBackDirty) {
+  prefs_test::TempDir dir;
+  const std::filesystem::path blocker = dir.Path() / "blocker";
+  prefs_test::WriteAll(blocker, "a file where the folder should be");
+  const std::filesystem::path file = blocker / "prefs.json";
+  CaptureSink log;
+  {
+    FilePrefsStore store(file);
+    store.SetInt("CurrentLevel", 5);
+    store.SaveInBackground();
+    EXPECT_FALSE(store.Dirty());  // handed over: the frame goes on
+    store.WaitForWriter();
+    EXPECT_TRUE(store.Dirty());   // the write failed: the next frame tries again
+    EXPECT_FALSE(store.SaveError().empty());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    store.SaveInBackground();
+    store.WaitForWriter();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);  // the same error is not logged again
+
+    std::filesystem::remove(blocker);
+    for (int coins = 0; coins <= 200; coins += 5) {
+      store.SetInt("Coins", coins);
+      store.SaveInBackground();
+    }
+    store.WaitForWriter();
+    EXPECT_FALSE(store.Dirty());
+    EXPECT_TRUE(store.SaveError().empty());
+  }
+  FilePrefsStore fresh(file);
+  ASSERT_TRUE(fresh.Load());
+  EXPECT_EQ(fresh.GetInt("CurrentLevel"), 5);
+  EXPECT_EQ(fresh.GetInt("Coins"), 200);  // the newest snapshot won
+}
+
+TEST(FilePrefsStoreWriter, AStoreGoingAwayWritesWhatItWasHanded) {
+  prefs_test::TempDir dir;
+  const std::filesystem::path file = dir.Path() / "prefs.json";
+  {
+    FilePrefsStore store(file);
+    store.SetInt("CurrentLevel", 9);
+    store.SaveInBackground();
+  }
+  FilePrefsStore fresh(file);
+  ASSERT_TRUE(fresh.Load());
+  EXPECT_EQ(fresh.GetInt("CurrentLevel"), 9);
+}
+
+}  // namespace
+}  // namespace gobble
