@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   }
   Log::SetStderrMinLevel(LogLevel::Warning);
   if (!o.screenshotFile.empty()) {
-    if (o.screenshotFrames <= 0) o.screenshotFrames = 1;
+    if (o.screenshotFrames <= 0 && o.moment.empty()) o.screenshotFrames = 1;
     return RunScreenshot(o, std::cerr);
   }
   if (!o.headless && !DesktopDisplayAvailable()) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "frontend/moment.h"
+
 namespace gobble {
 
 namespace {
@@ -92,7 +94,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
   CLI::App app{"Gobble Run: steer a burger runner, feed the giant head."};
   app.set_version_flag("--version", version);
   app.failure_message(CLI::FailureMessage::simple);
-  std::string levels, maxFrames, seed, dataDir, contentDir, record, replay, screenshot, frames, fps, audioLog;
+  std::string levels, maxFrames, seed, dataDir, contentDir, record, replay, screenshot, frames, fps, audioLog, moment;
   app.add_flag("--headless", o.headless, "Run without a window (fixed 1/60 s steps, autopilot)");
   app.add_option("--levels", levels, "Stop after N level cycles (headless default 3)");
   app.add_option("--max-frames", maxFrames, "Hard bound on frames");
@@ -104,7 +106,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
   app.add_option("--replay", replay, "Replay the input events recorded in FILE");
   app.add_flag("--check-content", o.checkContent, "Validate every content file and exit (2 on problems)");
   app.add_option("--screenshot", screenshot, "Render offscreen and write a PNG");
-  app.add_option("--frames", frames, "Frames to run before the screenshot");
+  app.add_option("--frames", frames, "Frames to run before the screenshot (with --moment: after the moment, negative: before)");
+  app.add_option("--moment", moment, "Take the screenshot at a moment of the run (start, gate-multiply, finish, theme, ...)");
   app.add_option("--fps", fps, "Frame cap of the window");
   app.add_flag("--debug-ui", o.debugUi, "Show the debug overlay");
   app.add_option("--audio-log", audioLog, "Write what played (when no audio device is used) to FILE");
@@ -132,7 +135,20 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
       if (!std::filesystem::is_regular_file(o.replayFile, ec)) throw ArgumentError("--replay: no such file: " + replay);
     }
     if (app.count("--screenshot")) o.screenshotFile = NonEmptyPath("--screenshot", screenshot);
-    if (app.count("--frames")) o.screenshotFrames = static_cast<int>(Whole("--frames", frames, 1, 10'000'000));
+    if (app.count("--moment")) {
+      if (!MomentWatcher::IsKnown(moment)) {
+        std::string known;
+        for (const std::string& k : MomentWatcher::KnownMoments()) known += (known.empty() ? "" : ", ") + k;
+        throw ArgumentError("--moment: unknown moment \"" + moment + "\"; known: " + known);
+      }
+      o.moment = moment;
+    }
+    if (app.count("--frames")) {
+      // Relative to a moment the shot may come before it.
+      bool before = !o.moment.empty() && !frames.empty() && frames[0] == '-';
+      int n = static_cast<int>(Whole("--frames", before ? frames.substr(1) : frames, o.moment.empty() ? 1 : 0, 10'000'000));
+      o.screenshotFrames = before ? -n : n;
+    }
     if (app.count("--audio-log")) o.audioLogFile = NonEmptyPath("--audio-log", audioLog);
     if (app.count("--fps")) o.frameCap = static_cast<int>(Whole("--fps", fps, 1, 1000));
   } catch (const ArgumentError& e) {

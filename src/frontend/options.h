@@ -21,6 +21,9 @@ struct GameOptions {
   bool checkContent = false;
   std::filesystem::path screenshotFile;
   int screenshotFrames = 0;
+  // With a moment (see frontend/moment.h) the screenshot is taken screenshotFrames after the
+  // moment's first frame (negative: before it).
+  std::string moment;
   int frameCap = 60;
   bool debugUi = false;
   std::filesystem::path audioLogFile;  // what the recording output heard, one line per event

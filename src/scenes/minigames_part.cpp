@@ -34,6 +34,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/screens_part.h"
 #include "scenes/ui_builder.h"
+#include "screens/covered_by_screens.h"
 #include "screens/meters_ui_handler.h"
 #include "screens/minigame_ui_handler.h"
 #include "track/coins.h"
@@ -370,6 +371,14 @@ void RegisterCannonTemplate(World& world, GameSetup& setup, const HeadsTuning& h
     manager->_camPos = camPos;
     manager->_vfxPos = vfxPos;
     manager->_hud = {&tapHint->gameObject()};
+    // The reward, theme and choice screens open over the minigame: its prompt and bar leave
+    // (and the meter too under the screens that do not show it).
+    auto* covered = hud->AddComponent<CoveredByScreens>();
+    covered->_screenNames = {end_names::kHungerScreen, end_names::kThemeScreen, end_names::kMinigameScreen, screen_names::kLosePanel};
+    covered->_hidden = {&tapHint->gameObject(), barCanvas};
+    auto* meterCovered = hud->AddComponent<CoveredByScreens>();
+    meterCovered->_screenNames = {end_names::kThemeScreen, end_names::kMinigameScreen, screen_names::kLosePanel};
+    meterCovered->_hidden = {&meters->gameObject()};
     loader->_cannonManager = manager;
     loader->_barrel = barrel;
     loader->_nozzle = nozzle;

@@ -51,11 +51,11 @@ HungerUiHandler* BuildHungerScreen(World& w, GameObject& canvas, Object* bus, Hu
   Image* rays = MakeImage(w, "Rays", screen->transform(), UiRect::At({0.5f, 0.55f}, {520, 520}), {1.0f, 0.92f, 0.45f, 0.35f});
   Button* extra = MakeButton(w, end_names::kExtraButton, screen->transform(), UiRect::At({0.5f, 0.22f}, {340, 90}),
                              {0.30f, 0.65f, 0.90f},
-                             "+" + std::to_string(static_cast<int>(std::lround(meter->_incrementOnRewarded * 100))) + "% HUNGER (AD)", 30);
+                             "+" + std::to_string(static_cast<int>(std::lround(meter->_incrementOnRewarded * 100))) + "% HUNGER (AD)", 26);
   Button* claim = MakeButton(w, end_names::kClaimButton, screen->transform(), UiRect::At({0.5f, 0.22f}, {340, 90}),
                              {0.25f, 0.70f, 0.30f}, "CLAIM FACE (AD)", 32);
   Button* next = MakeButton(w, end_names::kContinueButton, screen->transform(), UiRect::At({0.5f, 0.1f}, {260, 70}),
-                            {0.60f, 0.58f, 0.55f}, "CONTINUE", 30);
+                            {0.95f, 0.55f, 0.20f}, "CONTINUE", 30);
   for (GameObject* go : {&bg->gameObject(), &rays->gameObject(), &extra->gameObject(), &claim->gameObject(), &next->gameObject()})
     go->SetActive(false);
 
@@ -87,9 +87,18 @@ ThemeUiHandler* BuildThemeScreen(World& w, GameObject& canvas, Object* bus, Obje
   auto* themeCard = card->gameObject().AddComponent<ThemeCard>();
   themeCard->_levelNumber = levelNumber;
   themeCard->_displayAfterLevels = t.displayAfterLevels;
-  for (const ThemeSpec& theme : t.themes) themeCard->_themes.push_back({theme.name, theme.sky});
+  for (const ThemeSpec& theme : t.themes) themeCard->_themes.push_back({theme.name, theme.sky, theme.track, theme.side});
   themeCard->_title = name;
   themeCard->_swatch = swatch;
+  // The preview: the theme's sky over its road running off into the distance (a stack of
+  // narrowing strips), rails at the road's edges.
+  for (int i = 0; i < 6; ++i) {
+    float t = static_cast<float>(i) / 6, width = 250 - 190 * t, y = 8 + 20 * static_cast<float>(i);
+    Image* rail = MakeImage(w, "Theme Preview Side", swatch->transform(), UiRect::At({0.5f, 0}, {width + 16, 21}, {0, y + 10}), Color::White());
+    Image* road = MakeImage(w, "Theme Preview Road", swatch->transform(), UiRect::At({0.5f, 0}, {width, 21}, {0, y + 10}), Color::White());
+    themeCard->_sides.push_back(rail);
+    themeCard->_roads.push_back(road);
+  }
   auto* pop = card->gameObject().AddComponent<TweenAnimation>();
   pop->property = TweenAnimation::Property::Scale;
   pop->useFrom = true;

@@ -50,10 +50,15 @@ GameObject* MakeCamera(World& world, Vec3 position, Vec3 lookAt, float fov, Colo
   auto* cam = go->AddComponent<Camera>();
   cam->fieldOfView = fov;
   cam->backgroundColor = background;
+  cam->clearFlags = CameraClearFlags::Skybox;  // a sky gradient the far track fades into
   return go;
 }
 
-// The drawn track: one slab per pair of spline knots.
+// Track the level starts on, behind its first knot, so the near end of the road runs off the
+// bottom of the screen instead of floating over the sky.
+constexpr float kLeadIn = 40;
+
+// The drawn track: one slab per pair of spline knots, and the lead-in before the first.
 void BuildTrackSlabs(World& world, GameObject& root, const LevelData& level, const GameMaterials& mats) {
   GameObject* track = world.CreateGameObject("Track", &root.transform());
   for (size_t i = 0; i + 1 < level.splineKnots.size(); ++i) {
@@ -61,6 +66,16 @@ void BuildTrackSlabs(World& world, GameObject& root, const LevelData& level, con
     Vec3 d = b - a;
     float len = d.Length();
     if (len < 1e-4f) continue;
+    if (i == 0) {
+      Vec3 back = d * (1 / len);
+      back.y = 0;  // level, whatever the first piece does
+      if (back.Length() > 1e-3f) {
+        back = back.Normalized();
+        a = a - back * kLeadIn;
+        d = b - a;
+        len = d.Length();
+      }
+    }
     GameObject* slab = world.CreateGameObject("Track Slab", &track->transform());
     slab->transform().SetLocalPosition((a + b) * 0.5f + Vec3{0, -0.25f, 0});
     slab->transform().SetLocalRotation(Quat::LookRotation(d));
@@ -218,7 +233,7 @@ void RegisterScenes(World& world, GameSetup& setup) {
     Image* field = MakeImage(w, scene_names::kTouchField, canvas->transform(), UiRect::Stretch(), Color::Clear(), true);
     field->gameObject().AddComponent<FixedTouchField>()->_signalBus = a.bus;
     GameObject* startPanel = MakeRect(w, scene_names::kStartPanel, canvas->transform(), UiRect::Stretch());
-    MakeText(w, "Start Hint", startPanel->transform(), UiRect::At({0.5f, 0.70f}, {500, 80}), "HOLD & DRAG TO PLAY", 40, Color::White());
+    MakeText(w, "Start Hint", startPanel->transform(), UiRect::At({0.5f, 0.70f}, {520, 70}), "HOLD & DRAG TO PLAY", 34, Color::White());
     auto* startUi = canvas->AddComponent<StartUiHandler>();
     startUi->_signalBus = a.bus;
     startUi->_panel = startPanel;

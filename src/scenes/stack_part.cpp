@@ -7,9 +7,12 @@
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/particle_system.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 #include "scenes/content_sections.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/game_setup.h"
+#include "scenes/ui_builder.h"
 #include "stack/dummy_counter.h"
 #include "stack/gate.h"
 #include "stack/gate_evaluator.h"
@@ -295,6 +298,20 @@ void ValidateGateParams(const ContentReader& p) {
   }
 }
 
+// The gate's "+N", "xN", "-N" or "/N", as world-space text on the panel's near face, so the
+// choice reads from far down the track.
+void AddGateLabel(World& w, GameObject& gate, const std::string& label, float width, float height) {
+  constexpr float kUnitsPerMetre = 100;
+  GameObject* root = MakeRect(w, "Gate Label", gate.transform(), UiRect::At({0.5f, 0.5f}, {width * kUnitsPerMetre, height * 0.5f * kUnitsPerMetre}));
+  root->layer = gate.layer;
+  root->transform().SetLocalPosition({0, height * 0.6f, -0.06f});
+  root->transform().SetLocalScale(Vec3{1, 1, 1} * (1 / kUnitsPerMetre));
+  root->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+  float fontSize = std::min(height * 0.42f, width * 0.5f) * kUnitsPerMetre;
+  Text* text = MakeText(w, "Gate Label Text", root->transform(), UiRect::Stretch(), label, fontSize, Color::White());
+  text->gameObject().layer = gate.layer;
+}
+
 void BuildGates(TrackKindContext& ctx, GameObject& o, const Json& params) {
   ContentProblems scratch;
   ContentReader p(params, "", "$", scratch);
@@ -316,6 +333,9 @@ void BuildGates(TrackKindContext& ctx, GameObject& o, const Json& params) {
   Material* gain = FindOrMakeMaterial(w, "Gate Gain", {0.25f, 0.70f, 0.95f, 0.55f});
   Material* loss = FindOrMakeMaterial(w, "Gate Loss", {0.95f, 0.30f, 0.25f, 0.55f});
   Material* post = FindOrMakeMaterial(w, "Gate Post", {0.95f, 0.95f, 0.95f});
+  // The panels are see-through: the track behind a gate stays readable.
+  gain->SetTransparent(true);
+  loss->SetTransparent(true);
   const float each = width / static_cast<float>(entries.size());
   std::vector<Gate*> gates;
   std::vector<Collider*> colliders;
@@ -334,6 +354,7 @@ void BuildGates(TrackKindContext& ctx, GameObject& o, const Json& params) {
     AddVisual(w, *g, "Gate Panel", PrimitiveShape::Box, {0, height * 0.5f, 0}, {each - 0.15f, height, 0.08f}, grows ? gain : loss);
     for (float side : {-0.5f, 0.5f})
       AddVisual(w, *g, "Gate Post", PrimitiveShape::Box, {side * each, height * 0.5f, 0}, {0.12f, height + 0.1f, 0.12f}, post);
+    AddGateLabel(w, *g, std::string(OperationSymbol(e.op)) + std::to_string(e.quantity), each - 0.15f, height);
   }
   // A row counts once: whichever gate is touched switches the whole row off.
   for (Gate* gate : gates) gate->_colliders = colliders;

@@ -793,6 +793,10 @@ void RegisterTrackObjectKinds(TrackKindRegistry& kinds) {
     AddVolume(o, p.width, kBandDepth, kBandHeight);
     AddVisual(ctx.world, o, "Finish Stripe", PrimitiveShape::Box, {0, 0.02f, 0}, {p.width, 0.05f, 1.0f}, ctx.setup.materials.finish);
     AddVisual(ctx.world, o, "Finish Arch", PrimitiveShape::Box, {0, 3.2f, 0}, {p.width + 0.6f, 0.4f, 0.4f}, ctx.setup.materials.finish);
+    // The arch stands on posts at the track's edges rather than floating over it.
+    for (float side : {-1.0f, 1.0f})
+      AddVisual(ctx.world, o, "Finish Post", PrimitiveShape::Box, {side * (p.width * 0.5f + 0.15f), 1.7f, 0}, {0.3f, 3.4f, 0.3f},
+                ctx.setup.materials.finish);
   });
   RegisterKind(kinds, "checkpoint", ReadBand, [](TrackKindContext& ctx, GameObject& o, const BandParams& p) {
     o.tag = track_tags::kCheckpoint;

@@ -19,6 +19,7 @@ void StartUiHandler::OnEnable() {
   b->Subscribe(BindSignal<&StartUiHandler::OnNoInput>(this));
   b->Subscribe(BindSignal<&StartUiHandler::OnFinishLineHit>(this));
   b->Subscribe(BindSignal<&StartUiHandler::OnFalseNoInput>(this));
+  b->Subscribe(BindSignal<&StartUiHandler::OnLevelStart>(this));
 }
 
 void StartUiHandler::OnDisable() {
@@ -29,6 +30,7 @@ void StartUiHandler::OnDisable() {
   b->Unsubscribe(BindSignal<&StartUiHandler::OnNoInput>(this));
   b->Unsubscribe(BindSignal<&StartUiHandler::OnFinishLineHit>(this));
   b->Unsubscribe(BindSignal<&StartUiHandler::OnFalseNoInput>(this));
+  b->Unsubscribe(BindSignal<&StartUiHandler::OnLevelStart>(this));
 }
 
 void StartUiHandler::RemapReferences(const CloneMap& map) { _panel = map.Map(_panel); }

@@ -26,6 +26,9 @@ class StartUiHandler : public Component {
   void OnNoInput(MovementHaltSignal) { Show(true); }
   void OnFinishLineHit(FinishLineSignal) { Show(false); }
   void OnFalseNoInput(MovementStartSignal) { Show(false); }
+  // The prompt has done its job once the run starts (the idle-stop observer that would hide it
+  // is absent unless idle stops are switched on).
+  void OnLevelStart(LevelStartSignal) { Show(false); }
 
  private:
   void Show(bool on) {

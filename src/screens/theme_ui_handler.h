@@ -52,7 +52,9 @@ class ThemeCard : public Component {
  public:
   struct Theme {
     std::string Name;
-    Color Swatch;
+    Color Swatch;  // the sky
+    Color Road = Color::White();
+    Color Sides = Color::White();
   };
   // Scene data.
   Object* _levelNumber = nullptr;
@@ -60,6 +62,9 @@ class ThemeCard : public Component {
   std::vector<Theme> _themes;
   Text* _title = nullptr;
   Image* _swatch = nullptr;
+  // The preview's road and its two side rails, painted in the theme's track colours.
+  std::vector<Image*> _roads;
+  std::vector<Image*> _sides;
 
   void Awake() override;
   void OnEnable() override;

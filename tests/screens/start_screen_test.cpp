@@ -95,6 +95,25 @@ TEST(StartPrompt, ATouchAnywhereOnTheTrackStartsTheRunOnlyWhileItShows) {
   EXPECT_EQ(f.starts, 2);
 }
 
+TEST(StartPrompt, AHeldDragStartsTheRunAndHidesThePromptForTheRun) {
+  StartFixture f;
+  Input& in = f.world.input();
+  in.QueuePointer(PointerEventKind::Down, {270, 300});
+  f.world.Step(1.0f / 60);
+  for (int i = 1; i <= 20; ++i) {  // the finger stays down and steers
+    in.QueuePointer(PointerEventKind::Move, {270.0f + 6.0f * static_cast<float>(i), 300});
+    f.world.Step(1.0f / 60);
+  }
+  EXPECT_EQ(f.starts, 1);
+  EXPECT_FALSE(f.prompt->activeSelf()) << "the prompt must not stay over the run";
+  in.QueuePointer(PointerEventKind::Up, {390, 300});
+  f.world.Step(1.0f / 60);
+  f.TapAt({270, 300});
+  EXPECT_EQ(f.starts, 1);
+  f.bus->Fire(LevelRefreshSignal());
+  EXPECT_TRUE(f.prompt->activeSelf()) << "back for the next level";
+}
+
 TEST(StartPrompt, PressingTheSettingsButtonDoesNotStartTheRun) {
   StartFixture f;
   Vec2 at = f.screens.settingsButton->gameObject().GetComponent<RectTransform>()->WorldRect().center();

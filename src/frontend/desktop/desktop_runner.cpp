@@ -2,8 +2,16 @@
 
 #include "frontend/autopilot.h"
 #include "frontend/desktop/desktop_window.h"
+#include "frontend/desktop/window_placement.h"
 #include "frontend/game.h"
+#include "frontend/moment.h"
 #include "platform/audio/sdl/sdl_mixer_output.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace gobble {
 
@@ -15,6 +23,7 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
   DesktopOptions d;
   d.frameCap = options.frameCap;
   d.debugOverlay = options.debugUi;
+  d.placementFile = WindowPlacementFile(options.dataDir);
   DesktopWindow window;
   if (!window.Open(d)) {
     err << "gobble: cannot open the window: " << window.error() << "\n";
@@ -29,6 +38,10 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
   Autopilot autopilot;
   World& world = game.world();
   while (window.PumpEvents(world)) {
+    if (window.paused()) {
+      window.Render(world);
+      continue;
+    }
     if (options.autopilot) autopilot.BeforeFrame(world);
     game.Step(window.frameSeconds());
     window.Render(world);
@@ -43,7 +56,55 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
   return 0;
 }
 
-int RunScreenshot(const GameOptions& options, std::ostream& err) {
+namespace {
+
+// Plays a copy of the run without drawing, to learn on which frame `options.moment` first
+// happens; the copy works on a copy of the data folder, so the real run starts from the same
+// stored progress. -1 when the moment does not come within the frame bound.
+int64_t FindMomentFrame(const GameOptions& options, std::ostream& err) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path scratch = fs::temp_directory_path(ec) / ("gobble-moment-" + std::to_string(::getpid()));
+  fs::remove_all(scratch, ec);
+  fs::create_directories(scratch, ec);
+  if (fs::exists(options.dataDir)) fs::copy(options.dataDir, scratch, fs::copy_options::recursive, ec);
+  if (ec) {
+    err << "gobble: cannot copy the data folder " << options.dataDir.string() << ": " << ec.message() << "\n";
+    fs::remove_all(scratch, ec);
+    return -1;
+  }
+  GameOptions copy = options;
+  copy.dataDir = scratch;
+  int64_t frame = -1;
+  {
+    Game game(copy);
+    if (game.Boot(err)) {
+      MomentWatcher watcher(game, options.moment);
+      Autopilot autopilot;
+      for (int64_t i = 1; i <= options.maxFrames; ++i) {
+        autopilot.BeforeFrame(game.world());
+        game.Step(1.0f / 60.0f);
+        if (watcher.AfterFrame()) {
+          frame = i;
+          break;
+        }
+      }
+      if (frame < 0) err << "gobble: moment \"" << options.moment << "\" did not come within " << options.maxFrames << " frames\n";
+    }
+  }
+  fs::remove_all(scratch, ec);
+  return frame;
+}
+
+}  // namespace
+
+int RunScreenshot(const GameOptions& given, std::ostream& err) {
+  GameOptions options = given;
+  if (!options.moment.empty()) {
+    int64_t at = FindMomentFrame(options, err);
+    if (at < 0) return 1;
+    options.screenshotFrames = static_cast<int>(std::max<int64_t>(1, at + given.screenshotFrames));
+  }
   Game game(options);
   if (!game.Boot(err)) return 2;
   game.UseRecordingAudio("offscreen screenshot", LogLevel::Info);

@@ -13,10 +13,15 @@
 
 #include "frontend/desktop/debug_overlay.h"
 #include "frontend/desktop/gl_renderer.h"
+#include "frontend/desktop/keyboard_pointer.h"
+#include "frontend/desktop/pause_panel.h"
+#include "frontend/desktop/window_placement.h"
 #include "frontend/desktop/letterbox.h"
 #include "frontend/desktop/pointer_translator.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
+#include "audio/music_manager.h"
+#include "audio/sound_manager.h"
 #include "platform/log/log.h"
 #include "platform/render/render_system.h"
 
@@ -60,6 +65,11 @@ struct DesktopWindow::State {
   GlRenderer renderer;
   DebugOverlay overlay;
   PointerTranslator pointers;
+  KeyboardPointer keyboard;
+  PausePanel pause;
+  bool paused = false;
+  bool tapKey = false;
+  WindowPlacement windowed;  // the last size and place out of full screen
   bool focused = true;
   bool quitting = false;
   Clock::time_point lastFrame;
@@ -91,6 +101,8 @@ bool DesktopWindow::DisplayAvailable() {
 bool DesktopWindow::isOpen() const { return _s && _s->window; }
 
 bool DesktopWindow::quitRequested() const { return _s && _s->quitting; }
+
+bool DesktopWindow::paused() const { return _s && _s->paused; }
 
 bool DesktopWindow::Open(const DesktopOptions& options) {
   Close();
@@ -133,6 +145,25 @@ bool DesktopWindow::Open(const DesktopOptions& options) {
   int samples = options.offscreen ? 0 : std::max(0, options.msaaSamples);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   if (options.resizable && !options.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+  int width = std::max(1, options.width), height = std::max(1, options.height);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  bool fullScreen = false;
+  if (!options.offscreen) {
+    SDL_Rect usable{};
+    DisplayArea area;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) area = {usable.x, usable.y, usable.w, usable.h};
+    FitToDisplay(width, height, area);
+    std::string warning;
+    std::optional<WindowPlacement> kept =
+        options.placementFile.empty() ? std::nullopt : ReadWindowPlacement(options.placementFile, warning);
+    if (!warning.empty()) Log::Warning(warning);
+    if (kept) {
+      WindowPlacement p = PlaceOnDisplay(*kept, area);
+      x = p.x, y = p.y, width = p.width, height = p.height;
+      fullScreen = p.fullScreen;
+    }
+    s->windowed = {x, y, width, height, false};
+  }
   for (;;) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -142,8 +173,7 @@ bool DesktopWindow::Open(const DesktopOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    s->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
-                                 std::max(1, options.height), flags);
+    s->window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (s->window) s->context = SDL_GL_CreateContext(s->window);
     if (s->context || samples == 0) break;
     // Multisampling is a nicety: try again without it.
@@ -159,6 +189,10 @@ bool DesktopWindow::Open(const DesktopOptions& options) {
   KeepGraphicsDriversLoaded();
   SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);  // a refusal only loses vsync
   if (SDL_GetWindowFlags(s->window) & SDL_WINDOW_RESIZABLE) SDL_SetWindowMinimumSize(s->window, 90, 160);
+  if (!options.offscreen) {
+    SDL_GetWindowPosition(s->window, &s->windowed.x, &s->windowed.y);
+    if (fullScreen) SDL_SetWindowFullscreen(s->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
 
   std::string rendererMessage;
   auto fonts = options.fontFiles.empty() ? FontAtlas::DefaultFontFiles() : options.fontFiles;
@@ -205,6 +239,7 @@ bool DesktopWindow::PumpEvents(World& world) {
         _s->focused = false;
         // Ups that happen elsewhere never reach us: let go of what is held.
         for (const RawPointerEvent& up : _s->pointers.ReleaseAll()) input.QueuePointer(up.kind, up.pixel, up.pointerId);
+        for (const RawPointerEvent& up : _s->keyboard.Release()) input.QueuePointer(up.kind, up.pixel, up.pointerId);
         world.NotifyApplicationFocus(false);
         world.NotifyApplicationPause(true);
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !_s->focused) {
@@ -214,12 +249,103 @@ bool DesktopWindow::PumpEvents(World& world) {
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         box = Letterbox::Fit(windowWidth(), windowHeight(), input.screenWidth(), input.screenHeight());
       }
+      if ((e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+          !(SDL_GetWindowFlags(_s->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
+        SDL_GetWindowPosition(_s->window, &_s->windowed.x, &_s->windowed.y);
+        SDL_GetWindowSize(_s->window, &_s->windowed.width, &_s->windowed.height);
+      }
       continue;
     }
     if (_s->overlay.ProcessEvent(e)) continue;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+      SDL_Keycode key = e.key.keysym.sym;
+      if (key == SDLK_ESCAPE) {
+        SetPaused(world, !_s->paused);
+        continue;
+      }
+      if (key == SDLK_F11) {
+        bool full = SDL_GetWindowFlags(_s->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowFullscreen(_s->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        continue;
+      }
+      if (key == SDLK_SPACE && !_s->paused) _s->tapKey = true;
+      continue;
+    }
+    if (_s->paused) {
+      // The panel takes the clicks; the game sees no pointer while it shows.
+      if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+        PauseClick(world, box.WindowToVirtual({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+      continue;
+    }
     if (auto p = _s->pointers.Translate(e, box)) input.QueuePointer(p->kind, p->pixel, p->pointerId);
   }
+  if (!_s->quitting && !_s->paused && _s->focused) {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    KeyboardPointer::Keys held{keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A], keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]};
+    Vec2 screen{static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
+    for (const RawPointerEvent& p : _s->keyboard.Update(held, _s->tapKey, _frameSeconds, screen))
+      input.QueuePointer(p.kind, p.pixel, p.pointerId);
+  }
+  _s->tapKey = false;
   return !_s->quitting;
+}
+
+namespace {
+
+// The game's own switch of that kind (the settings' sound or music), so the pause panel
+// switches exactly what the game's settings switch.
+template <class T>
+T* FindUnder(const Transform& t) {
+  if (auto* c = t.gameObject().GetComponent<T>()) return c;
+  for (const Transform* child : t.children())
+    if (T* c = FindUnder<T>(*child)) return c;
+  return nullptr;
+}
+template <class T>
+T* FindInWorld(World& world) {
+  for (GameObject* root : world.Roots())
+    if (T* c = FindUnder<T>(root->transform())) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+void DesktopWindow::SetPaused(World& world, bool on) {
+  if (_s->paused == on) return;
+  _s->paused = on;
+  Input& input = world.input();
+  if (on) {
+    // Let go of what is held, as on a focus loss, so the run does not steer on by itself.
+    for (const RawPointerEvent& up : _s->pointers.ReleaseAll()) input.QueuePointer(up.kind, up.pixel, up.pointerId);
+    for (const RawPointerEvent& up : _s->keyboard.Release()) input.QueuePointer(up.kind, up.pixel, up.pointerId);
+    if (auto* sound = FindInWorld<SoundManager>(world)) _s->pause.sound = sound->IsOn();
+    if (auto* music = FindInWorld<MusicManager>(world)) _s->pause.music = music->IsOn();
+  }
+  world.NotifyApplicationPause(on);
+}
+
+void DesktopWindow::PauseClick(World& world, Vec2 point) {
+  const RenderSystem& r = world.render();
+  _s->pause.Layout(r.screenWidth(), r.screenHeight());
+  switch (_s->pause.Hit(point)) {
+    case PausePanel::Action::Resume:
+      SetPaused(world, false);
+      break;
+    case PausePanel::Action::Sound:
+      _s->pause.sound = !_s->pause.sound;
+      if (auto* sound = FindInWorld<SoundManager>(world)) sound->SetIsOn(_s->pause.sound);
+      break;
+    case PausePanel::Action::Music:
+      _s->pause.music = !_s->pause.music;
+      if (auto* music = FindInWorld<MusicManager>(world)) music->SetIsOn(_s->pause.music);
+      break;
+    case PausePanel::Action::Quit:
+      _s->quitting = true;
+      world.NotifyApplicationQuit();
+      break;
+    case PausePanel::Action::None:
+      break;
+  }
 }
 
 void DesktopWindow::SetFrameCap(int framesPerSecond) {
@@ -232,7 +358,12 @@ void DesktopWindow::Render(World& world) {
   int dw = 1, dh = 1;
   SDL_GL_GetDrawableSize(_s->window, &dw, &dh);
   const RenderSystem& r = world.render();
-  _s->renderer.Draw(world, Letterbox::Fit(dw, dh, r.screenWidth(), r.screenHeight()), 0);
+  Letterbox box = Letterbox::Fit(dw, dh, r.screenWidth(), r.screenHeight());
+  _s->renderer.Draw(world, box, 0);
+  if (_s->paused) {
+    _s->pause.Layout(r.screenWidth(), r.screenHeight());
+    _s->renderer.DrawScreenVertices(_s->pause.Vertices(&_s->renderer.font()), box, 0);
+  }
   _s->overlay.Draw(world, _frameSeconds);
   SDL_GL_SwapWindow(_s->window);
 
@@ -312,6 +443,12 @@ bool DesktopWindow::Screenshot(const std::filesystem::path& png, World& world) {
 
 void DesktopWindow::Close() {
   if (!_s) return;
+  if (_s->window && !_s->options.offscreen && !_s->options.placementFile.empty()) {
+    WindowPlacement p = _s->windowed;
+    p.fullScreen = SDL_GetWindowFlags(_s->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    std::string error;
+    if (!WriteWindowPlacement(_s->options.placementFile, p, error)) Log::Warning("Desktop window: " + error);
+  }
   if (_s->window && _s->context) {
     SDL_GL_MakeCurrent(_s->window, _s->context);
     if (_s->captureFbo) {
@@ -349,7 +486,6 @@ bool RenderOffscreenScreenshot(World& world, const std::filesystem::path& png, i
       step(world);
     else
       world.Step(1.0f / 60);
-    window.Render(world);
   }
   if (!window.Screenshot(png, world)) {
     error = window.error();

@@ -11,6 +11,10 @@
 // shown, frames are drawn and captured as on screen. The program's --screenshot uses it.
 //
 // A typical loop:
+// Desktop keys: arrows or A / D steer (as a held drag), Space taps, Esc pauses (a panel with
+// resume, sound, music and quit; the game is not stepped meanwhile), F11 switches full screen.
+// The window opens at the size it was left at, or at the asked size shrunk to fit the display.
+//
 //   DesktopWindow window;
 //   if (!window.Open(options)) fail(window.error());
 //   while (window.PumpEvents(world)) {
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "frontend/desktop/png_writer.h"
+#include "platform/math/vec.h"
 
 namespace gobble {
 
@@ -40,6 +45,9 @@ struct DesktopOptions {
   int msaaSamples = 4;  // window only; 0 to turn off, dropped when the driver lacks it
   bool offscreen = false;
   bool debugOverlay = false;  // window only; F1 toggles it
+  // Where the window's size and place are remembered between runs (empty: not remembered).
+  std::filesystem::path placementFile;
+
   // Tried in order; empty: FontAtlas::DefaultFontFiles().
   std::vector<std::filesystem::path> fontFiles;
 };
@@ -66,6 +74,8 @@ class DesktopWindow {
   bool PumpEvents(World& world);
   // The window was asked to close (the world has been told: OnApplicationQuit ran once).
   bool quitRequested() const;
+  // Esc's pause panel is up: don't step the game.
+  bool paused() const;
 
   // Draws the world's current state, shows it and waits for the frame cap.
   void Render(World& world);
@@ -85,6 +95,8 @@ class DesktopWindow {
   int windowHeight() const;
 
  private:
+  void SetPaused(World& world, bool on);
+  void PauseClick(World& world, Vec2 point);
   struct State;
   std::unique_ptr<State> _s;
   std::string _error;
@@ -93,7 +105,8 @@ class DesktopWindow {
 };
 
 // --screenshot: opens an offscreen window, runs `frames` frames (each: `step` when given,
-// else world.Step(1/60), then a draw) and writes the last one to `png`. False with `error`
+// else world.Step(1/60)) and draws and writes the last one to `png` (the frames between are
+// not drawn: nothing in the world depends on being drawn). False with `error`
 // when the offscreen driver cannot start or the file cannot be written.
 bool RenderOffscreenScreenshot(World& world, const std::filesystem::path& png, int frames, std::string& error,
                                const std::function<void(World&)>& step = {});

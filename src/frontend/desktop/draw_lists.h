@@ -14,7 +14,7 @@
 // order; inside a batch, hierarchy order (later siblings on top). Overlay canvases draw after
 // every camera; a screen-space camera canvas draws right after its camera (as an overlay when
 // it has no enabled render camera); world-space canvases draw in every pass whose camera
-// draws their layer, depth tested against the scene.
+// draws their layer, after its transparent meshes, depth tested against the scene.
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +41,12 @@ struct MeshDraw {
   Mat4 model;
   Color color = Color::White();
   const Renderer* renderer = nullptr;
+  bool castsShadow = true;  // opaque meshes do
+  // The material's main texture as painted marks (see Texture).
+  TexturePattern pattern = TexturePattern::None;
+  Color patternColor = Color::White();
+  Vec2 patternScale{1, 1};
+  Vec2 patternOffset{0, 0};
 };
 
 struct CameraPass {
@@ -52,6 +58,10 @@ struct CameraPass {
   ViewportRect rect;
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
   Color background = Color::Black();
+  // Perspective cameras that clear to the sky draw a gradient and fade the distance into it.
+  bool fog = false;
+  bool shadows = false;       // set by the renderer when it drew a shadow map for this pass
+  Mat4 lightViewProjection;   // world to the shadow map's clip space
   std::vector<MeshDraw> opaque;
   std::vector<MeshDraw> transparent;  // drawn blended, after the opaque ones
   std::vector<ColorVertex> effects;   // sprites, trails and particles, blended, after those

@@ -120,6 +120,7 @@ void CollectScene(World& world, const FontAtlas* font, FrameDrawList& out) {
     pass.rect = cam->rect;
     pass.clearFlags = cam->clearFlags;
     pass.background = cam->backgroundColor;
+    pass.fog = !cam->orthographic && cam->clearFlags == CameraClearFlags::Skybox;
 
     struct Keyed {
       int queue, sortingOrder;
@@ -134,7 +135,15 @@ void CollectScene(World& world, const FontAtlas* font, FrameDrawList& out) {
       if (auto* mr = dynamic_cast<const MeshRenderer*>(f.component)) {
         const Material* m = mr->sharedMaterial();
         Keyed k{QueueOf(m), mr->sortingOrder, depth, {mr->shape, f.model, MaterialColor(m), mr}};
-        (m && m->transparent() ? transparent : opaque).push_back(k);
+        bool clear = m && m->transparent();
+        k.draw.castsShadow = !clear;
+        if (const Texture* tex = m ? m->mainTexture() : nullptr; tex && tex->pattern != TexturePattern::None) {
+          k.draw.pattern = tex->pattern;
+          k.draw.patternColor = tex->markColor;
+          k.draw.patternScale = m->mainTextureScale();
+          k.draw.patternOffset = m->mainTextureOffset();
+        }
+        (clear ? transparent : opaque).push_back(k);
       } else if (auto* sr = dynamic_cast<const SpriteRenderer*>(f.component)) {
         Blended b{QueueOf(sr->sharedMaterial()), sr->sortingOrder, depth, {}};
         AddSprite(*sr, f.model, font, b.vertices);

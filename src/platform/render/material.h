@@ -24,7 +24,13 @@ inline constexpr int kRenderQueueGeometryLast = 2500;
 inline constexpr int kRenderQueueTransparent = 3000;
 inline constexpr int kRenderQueueOverlay = 4000;
 
-// A picture by name and size; the front end loads or makes the pixels.
+// Marks the front end paints for a texture over the material's colour, in the object's own
+// units times the material's texture scale, moved by its texture offset (so a scrolling offset
+// scrolls them).
+enum class TexturePattern { None, Stripes, Checker, Dots };
+
+// A picture by name and size; the front end loads or makes the pixels. Without pixels of its
+// own a texture is drawn as its pattern in markColor (alpha: how strongly).
 class Texture : public Object {
  public:
   Texture() = default;
@@ -32,6 +38,8 @@ class Texture : public Object {
   const char* TypeName() const override { return "Texture"; }
   int width = 0;
   int height = 0;
+  TexturePattern pattern = TexturePattern::None;
+  Color markColor = Color::White();
 };
 
 // A texture a camera draws into (post-processing sources, destinations and temporaries).

@@ -11,6 +11,16 @@
 
 namespace gobble {
 
+// The double-vision pass the window draws for materials of this shader, and the float
+// properties it reads from them (sizes in virtual-screen pixels; "_Vignette" 1.5 or more
+// leaves the corners alone, lower darkens towards them).
+namespace drunk_vision {
+inline constexpr const char* kShaderName = "Hidden/DrunkDoubleVision";
+inline constexpr const char* kFloatProperties[] = {"_GhostOffsetPixels", "_GhostOpacity", "_ChromaticPixels",
+                                                   "_DistortAmp",        "_DistortFreq",  "_DistortSpeed",
+                                                   "_Blur",              "_Vignette",     "_Grain"};
+}  // namespace drunk_vision
+
 struct BlitCommand {
   Ref<const RenderTexture> source;
   Ref<RenderTexture> destination;

@@ -18,6 +18,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
+#include "platform/render/post_process.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
@@ -372,6 +373,57 @@ TEST_F(OffscreenRenderTest, QuitNotifiesTheWorldOnceAndEndsTheLoop) {
   own.Close();
   EXPECT_FALSE(own.isOpen());
   EXPECT_TRUE(own.Capture(world).empty());
+}
+
+// Draws the camera's picture through a material, or copies it without one.
+class BlitEffect : public PostProcessEffect {
+  GOBBLE_COMPONENT(BlitEffect)
+ public:
+  Material* material = nullptr;
+  void OnRenderImage(const RenderTexture& source, RenderTexture& destination) override { Blit(source, destination, material); }
+};
+
+TEST_F(OffscreenRenderTest, TheDoubleVisionPassDistortsTheSceneButNotTheInterfaceAndACopyChangesNothing) {
+  CapturedFrame plain = Capture();
+  auto* effect = camera->gameObject().AddComponent<BlitEffect>();
+  world.Step(kDt);
+  CapturedFrame copied = Capture();
+  int moved = 0;
+  for (int y = 0; y < plain.height; y += 7)
+    for (int x = 0; x < plain.width; x += 7) {
+      Rgb a = PixelAt(plain, x, y), b = PixelAt(copied, x, y);
+      moved += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12;
+    }
+  EXPECT_LT(moved, 40) << "a plain copy keeps the picture (edges may differ by multisampling)";
+
+  Material* drunk = world.CreateAsset<Material>("Drunk", world.render().RegisterShader(drunk_vision::kShaderName));
+  const std::pair<const char*, float> settings[] = {{"_GhostOffsetPixels", 3}, {"_GhostOpacity", 0.45f}, {"_ChromaticPixels", 1.2f},
+                                                    {"_DistortAmp", 0.006f},   {"_DistortFreq", 9},       {"_DistortSpeed", 1.2f},
+                                                    {"_Blur", 0.15f},          {"_Vignette", 0.35f},      {"_Grain", 0.2f}};
+  for (auto [name, value] : settings) drunk->SetFloat(name, value);
+  effect->material = drunk;
+  world.Step(kDt);
+  CapturedFrame f = Capture();
+  Rgb corner = PixelAt(f, 4, 700), plainCorner = PixelAt(plain, 4, 700);
+  EXPECT_LT(corner.b, plainCorner.b - 60) << "the vignette darkens the edge: " << Describe(corner) << " vs " << Describe(plainCorner);
+  moved = 0;
+  for (int y = 200; y < 700; y += 5)
+    for (int x = 100; x < 440; x += 5) {
+      Rgb a = PixelAt(plain, x, y), b = PixelAt(f, x, y);
+      moved += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+    }
+  EXPECT_GT(moved, 60) << "the middle of the picture swims and doubles";
+  EXPECT_TRUE(IsGreen(PixelAt(f, 270, 955))) << "the interface is drawn after the effect, unbent";
+
+  drunk->SetFloat("_DistortAmp", 0);
+  drunk->SetFloat("_Blur", 0);
+  drunk->SetFloat("_Vignette", 1.5f);
+  drunk->SetFloat("_Grain", 0);
+  drunk->SetFloat("_ChromaticPixels", 0);
+  world.Step(kDt);
+  CapturedFrame faded = Capture();
+  Rgb fadedCorner = PixelAt(faded, 4, 700);
+  EXPECT_NEAR(fadedCorner.b, plainCorner.b, 12) << "faded out: the edge is as bright as without the effect";
 }
 
 }  // namespace

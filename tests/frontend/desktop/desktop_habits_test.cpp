@@ -1,0 +1,144 @@
+// What a desktop player expects of the window: keys that steer and tap like a finger, a window
+// that fits the screen and comes back where it was left, and the pause panel's buttons.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "frontend/desktop/keyboard_pointer.h"
+#include "frontend/desktop/pause_panel.h"
+#include "frontend/desktop/window_placement.h"
+#include "support/temp_dir.h"
+
+namespace gobble {
+namespace {
+
+constexpr Vec2 kScreen{540, 960};
+constexpr float kDt = 1.0f / 60;
+
+TEST(KeyboardPointer, AHeldArrowIsAFingerDraggingThatWayAndLettingGo) {
+  KeyboardPointer k;
+  auto down = k.Update({false, true}, false, kDt, kScreen);
+  ASSERT_EQ(down.size(), 1u);
+  EXPECT_EQ(down[0].kind, PointerEventKind::Down);
+  EXPECT_EQ(down[0].pointerId, KeyboardPointer::kPointerId);
+  Vec2 start = down[0].pixel;
+  auto move = k.Update({false, true}, false, kDt, kScreen);
+  ASSERT_EQ(move.size(), 1u);
+  EXPECT_EQ(move[0].kind, PointerEventKind::Move);
+  EXPECT_NEAR(move[0].pixel.x - start.x, KeyboardPointer::kDragSpeed * kScreen.x * kDt, 0.01);
+  EXPECT_EQ(move[0].pixel.y, start.y);
+  auto left = k.Update({true, false}, false, kDt, kScreen);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_LT(left[0].pixel.x, move[0].pixel.x);
+  auto up = k.Update({}, false, kDt, kScreen);
+  ASSERT_EQ(up.size(), 1u);
+  EXPECT_EQ(up[0].kind, PointerEventKind::Up);
+  EXPECT_TRUE(k.Update({}, false, kDt, kScreen).empty());
+}
+
+TEST(KeyboardPointer, SpaceIsAShortTapAndBothKeysHoldStill) {
+  KeyboardPointer k;
+  auto tap = k.Update({}, true, kDt, kScreen);
+  ASSERT_EQ(tap.size(), 1u);
+  EXPECT_EQ(tap[0].kind, PointerEventKind::Down);
+  EXPECT_TRUE(k.Update({}, false, kDt, kScreen).empty());
+  auto up = k.Update({}, false, kDt, kScreen);
+  ASSERT_EQ(up.size(), 1u);
+  EXPECT_EQ(up[0].kind, PointerEventKind::Up);
+  EXPECT_EQ(up[0].pixel, tap[0].pixel);
+
+  k.Update({true, true}, false, kDt, kScreen);
+  EXPECT_TRUE(k.Update({true, true}, false, kDt, kScreen).empty()) << "left and right cancel: held, not moved";
+  EXPECT_TRUE(k.down());
+  auto released = k.Release();
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_EQ(released[0].kind, PointerEventKind::Up);
+  EXPECT_FALSE(k.down());
+}
+
+TEST(KeyboardPointer, AtTheSideOfTheScreenTheDragLetsGoAndGrabsAgainInTheMiddle) {
+  KeyboardPointer k;
+  float minX = 1e9f, maxX = -1e9f;
+  int ups = 0, downs = 0;
+  for (int i = 0; i < 240; ++i)
+    for (const RawPointerEvent& e : k.Update({false, true}, false, kDt, kScreen)) {
+      minX = std::min(minX, e.pixel.x), maxX = std::max(maxX, e.pixel.x);
+      ups += e.kind == PointerEventKind::Up;
+      downs += e.kind == PointerEventKind::Down;
+    }
+  EXPECT_GE(ups, 2);
+  EXPECT_GE(downs, ups);
+  EXPECT_GE(minX, 0.0f);
+  EXPECT_LE(maxX, kScreen.x);
+}
+
+TEST(WindowPlacement, APhoneShapedWindowShrinksToFitTheDisplay) {
+  struct Case {
+    DisplayArea area;
+    int wantMaxHeight;
+  };
+  const Case cases[] = {
+      {{0, 0, 1280, 800}, 736},    // the 800 px laptop screen: 92 % of it
+      {{0, 0, 1280, 1024}, 942},
+      {{0, 0, 1920, 1200}, 960},   // room enough: the asked size, never bigger
+      {{0, 0, 400, 1080}, 654},    // a narrow display limits the width, aspect kept
+  };
+  for (const Case& c : cases) {
+    int w = 540, h = 960;
+    FitToDisplay(w, h, c.area);
+    SCOPED_TRACE(c.area.height);
+    EXPECT_LE(h, c.wantMaxHeight);
+    EXPECT_GE(h, c.wantMaxHeight - 2);
+    EXPECT_LE(w, c.area.width);
+    EXPECT_NEAR(static_cast<double>(w) / h, 540.0 / 960.0, 0.01);
+  }
+}
+
+TEST(WindowPlacement, AKeptPlaceIsUsedWhenItFitsAndMovedOntoTheDisplayWhenNot) {
+  DisplayArea area{0, 0, 1280, 800};
+  WindowPlacement fits{100, 40, 400, 700, false};
+  EXPECT_EQ(PlaceOnDisplay(fits, area), fits);
+  WindowPlacement off{3000, -200, 540, 960, true};  // left on a second, taller monitor
+  WindowPlacement p = PlaceOnDisplay(off, area);
+  EXPECT_LE(p.height, 800);
+  EXPECT_GE(p.x, 0);
+  EXPECT_LE(p.x + p.width, 1280);
+  EXPECT_GE(p.y, 0);
+  EXPECT_TRUE(p.fullScreen);
+}
+
+TEST(WindowPlacement, TheFileKeepsSizePlaceAndFullScreenAndABrokenOneIsIgnoredWithAWarning) {
+  testing::TempDir dir;
+  auto file = WindowPlacementFile(dir.path());
+  std::string warning, error;
+  EXPECT_FALSE(ReadWindowPlacement(file, warning));
+  EXPECT_TRUE(warning.empty()) << "no file yet is no problem";
+  WindowPlacement p{12, 34, 450, 800, true};
+  ASSERT_TRUE(WriteWindowPlacement(file, p, error)) << error;
+  auto back = ReadWindowPlacement(file, warning);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, p);
+
+  for (const char* broken : {"not json", "{\"x\": 1}", "{\"x\":0,\"y\":0,\"width\":5,\"height\":9}",
+                             "{\"x\":0,\"y\":0,\"width\":500,\"height\":900,\"fullScreen\":3}"}) {
+    std::ofstream(file, std::ios::trunc) << broken;
+    warning.clear();
+    EXPECT_FALSE(ReadWindowPlacement(file, warning)) << broken;
+    EXPECT_NE(warning.find(file.string()), std::string::npos) << broken << ": " << warning;
+  }
+}
+
+TEST(PausePanel, EachButtonAnswersWhereItIsDrawn) {
+  PausePanel panel;
+  panel.Layout(540, 960);
+  for (auto a : {PausePanel::Action::Resume, PausePanel::Action::Sound, PausePanel::Action::Music, PausePanel::Action::Quit}) {
+    Rect r = panel.ButtonRect(a);
+    EXPECT_GT(r.width, 200);
+    EXPECT_EQ(panel.Hit(r.center()), a);
+  }
+  EXPECT_EQ(panel.Hit({5, 5}), PausePanel::Action::None);
+  EXPECT_GT(panel.ButtonRect(PausePanel::Action::Resume).y, panel.ButtonRect(PausePanel::Action::Quit).y) << "resume on top";
+}
+
+}  // namespace
+}  // namespace gobble

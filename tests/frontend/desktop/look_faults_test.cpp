@@ -1,0 +1,212 @@
+// The real game drawn offscreen at the moments a player looks at: the start prompt, gates on
+// the way, the level's first frame, checked by where things are on screen (not exact pixels).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "frontend/autopilot.h"
+#include "frontend/desktop/desktop_window.h"
+#include "frontend/desktop/draw_lists.h"
+#include "frontend/game.h"
+#include "frontend/moment.h"
+#include "platform/engine/world.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/render_system.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "scenes/end_names.h"
+#include "scenes/game_setup.h"
+#include "stack/gate.h"
+#include "support/temp_dir.h"
+
+namespace gobble {
+namespace {
+
+struct Px {
+  int r, g, b;
+};
+
+Px At(const CapturedFrame& f, Vec2 p) {
+  int x = std::clamp(static_cast<int>(p.x), 0, f.width - 1);
+  int y = std::clamp(static_cast<int>(p.y), 0, f.height - 1);
+  const uint8_t* c = f.At(x, y);
+  return {c[0], c[1], c[2]};
+}
+bool Ink(Px c) { return c.r > 235 && c.g > 235 && c.b > 235; }
+bool Beige(Px c) { return c.r > 150 && c.g > 130 && c.b > 90 && c.r > c.b + 25; }
+bool Sky(Px c) { return c.b > 200 && c.r < c.b && c.g > 150; }
+
+void CollectGates(const Transform& t, std::vector<Gate*>& out) {
+  if (!t.gameObject().activeSelf()) return;
+  if (auto* g = t.gameObject().GetComponent<Gate>()) out.push_back(g);
+  for (const Transform* c : t.children()) CollectGates(*c, out);
+}
+std::vector<Gate*> Gates(World& world) {
+  std::vector<Gate*> out;
+  for (GameObject* root : world.Roots()) CollectGates(root->transform(), out);
+  return out;
+}
+
+// The shipped game, with `first` as the first level of the run.
+class LookTest : public ::testing::Test {
+ protected:
+  void Boot(const std::string& first = "") {
+    DesktopOptions o;
+    o.offscreen = true;
+    o.vsync = false;
+    o.frameCap = 0;
+    if (!window.Open(o))
+      GTEST_SKIP() << "SDL's offscreen video driver could not start (" << window.error()
+                   << "); it needs Debian's libegl1, libegl-mesa0 and libgl1-mesa-dri";
+    options.dataDir = dir.path() / "data";
+    options.contentDir = testing::ShippedContent();
+    if (!first.empty()) {
+      options.contentDir = dir.path() / "content";
+      testing::CopyShippedContent(options.contentDir);
+      auto file = options.contentDir / "game.json";
+      nlohmann::json j = nlohmann::json::parse(std::ifstream(file));
+      auto& list = j["levels"]["templates"];
+      nlohmann::json reordered = nlohmann::json::array({first});
+      for (const auto& t : list)
+        if (t != first) reordered.push_back(t);
+      list = reordered;
+      std::ofstream(file, std::ios::trunc) << j.dump(2);
+    }
+    game = std::make_unique<Game>(options);
+    std::ostringstream err;
+    ASSERT_TRUE(game->Boot(err)) << err.str();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      autopilot.BeforeFrame(game->world());
+      game->Step(1.0f / 60);
+    }
+  }
+  // Plays until the moment comes (false when it does not within `limit` frames).
+  bool PlayUntil(const std::string& moment, int limit = 6000) {
+    MomentWatcher w(*game, moment);
+    for (int i = 0; i < limit; ++i) {
+      Frames(1);
+      if (w.AfterFrame()) return true;
+    }
+    return false;
+  }
+  Vec2 OnScreen(Vec3 world) {
+    Vec3 s = game->world().render().MainCamera()->WorldToScreenPoint(world);
+    return {s.x, s.y};
+  }
+  int InkIn(const CapturedFrame& f, Rect r) {
+    int ink = 0;
+    for (float x = r.xMin(); x < r.xMax(); x += 1)
+      for (float y = r.yMin(); y < r.yMax(); y += 1) ink += Ink(At(f, {x, y}));
+    return ink;
+  }
+
+  testing::TempDir dir{"look"};
+  GameOptions options;
+  std::unique_ptr<Game> game;
+  Autopilot autopilot;
+  DesktopWindow window;
+};
+
+TEST_F(LookTest, TheStartPromptIsOneLineAndLeavesWithTheFirstDrag) {
+  Boot();
+  ASSERT_TRUE(PlayUntil("start"));
+  Frames(2);
+  GameObject* hint = game->world().Find("Start Hint");
+  ASSERT_NE(hint, nullptr);
+  Rect r = hint->GetComponent<RectTransform>()->WorldRect();
+  float fontSize = hint->GetComponent<Text>()->fontSize;
+  // Right of the coin counter, a rectangle's height above and below the prompt's.
+  Rect around(170, r.y - r.height, r.xMax() - 170, r.height * 3);
+  CapturedFrame start = window.Capture(game->world());
+  int top = -1, bottom = 1 << 20;
+  for (float y = around.yMin(); y < around.yMax(); y += 1)
+    for (float x = around.xMin(); x < around.xMax(); x += 1)
+      if (Ink(At(start, {x, y}))) top = std::max(top, static_cast<int>(y)), bottom = std::min(bottom, static_cast<int>(y));
+  ASSERT_GE(top, 0) << "the prompt is drawn";
+  EXPECT_LT(top - bottom, fontSize * 1.5f) << "\"HOLD & DRAG TO PLAY\" on one line, not wrapped";
+
+  // The autopilot's finger goes down and stays down steering: the run is on.
+  ASSERT_TRUE(PlayUntil("run"));
+  Frames(60);
+  CapturedFrame running = window.Capture(game->world());
+  EXPECT_LT(InkIn(running, around), 20) << "no prompt over the run";
+}
+
+TEST_F(LookTest, TheTrackStartsBelowTheScreenNotInTheSky) {
+  Boot();
+  ASSERT_TRUE(PlayUntil("start"));
+  Frames(2);
+  CapturedFrame f = window.Capture(game->world());
+  for (float x : {200.0f, 270.0f, 340.0f}) {
+    Px c = At(f, {x, 4});
+    EXPECT_TRUE(Beige(c) && !Sky(c)) << "bottom of the screen at x " << x << ": " << c.r << "," << c.g << "," << c.b;
+  }
+}
+
+TEST_F(LookTest, GatesCarryTheirNumberAndShowTheTrackThroughTheirGlass) {
+  Boot("StackGates");
+  ASSERT_TRUE(PlayUntil("run"));
+  World& world = game->world();
+  // Run on until a gate stands 12 to 30 units ahead of the player, in the middle of the view.
+  Gate* seen = nullptr;
+  for (int i = 0; i < 3000 && !seen; ++i) {
+    Frames(1);
+    for (Gate* g : Gates(world)) {
+      Vec3 p = g->transform().position();
+      if (p.z > 12 && p.z < 30 && std::fabs(p.x) < 1.5f) seen = g;
+    }
+  }
+  ASSERT_NE(seen, nullptr) << "the level's gates came into view";
+  CapturedFrame f = window.Capture(world);
+
+  // The label: white ink around the middle of the panel's upper half.
+  const auto* box = seen->gameObject().GetComponent<BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  float height = box->size().y;
+  Vec3 base = seen->transform().position();
+  Vec2 label = OnScreen(base + Vec3{0, height * 0.6f, 0});
+  Vec2 edge = OnScreen(base + Vec3{box->size().x * 0.4f, height * 0.6f, 0});
+  float half = std::max(8.0f, std::fabs(edge.x - label.x));
+  Rect around(label.x - half, label.y - half * 0.5f, half * 2, half);
+  int ink = InkIn(f, around);
+  Transform* text = seen->transform().Find("Gate Label");
+  ASSERT_NE(text, nullptr) << "\"" << seen->gameObject().name << "\" has a label";
+  text->gameObject().SetActive(false);
+  int without = InkIn(window.Capture(world), around);
+  text->gameObject().SetActive(true);
+  EXPECT_GT(ink, without + 25) << "\"" << seen->gameObject().name << "\" shows its number";
+
+  // Glass: the same frame with the panels made opaque looks different low on the panel.
+  Vec2 low = OnScreen(base + Vec3{box->size().x * 0.25f, height * 0.15f, 0});
+  Px seeThrough = At(f, low);
+  for (const char* name : {"Gate Gain", "Gate Loss"})
+    if (auto* m = dynamic_cast<Material*>(world.FindAsset(name))) m->SetTransparent(false);
+  Px opaque = At(window.Capture(world), low);
+  int diff = std::abs(seeThrough.r - opaque.r) + std::abs(seeThrough.g - opaque.g) + std::abs(seeThrough.b - opaque.b);
+  EXPECT_GT(diff, 40) << "the gate is see-through: " << seeThrough.r << "," << seeThrough.g << "," << seeThrough.b << " vs opaque "
+                      << opaque.r << "," << opaque.g << "," << opaque.b;
+}
+
+TEST_F(LookTest, TheRewardScreenShowsWithoutTheMinigamesPromptAndBarUnderIt) {
+  Boot();
+  ASSERT_TRUE(PlayUntil("minigame-cannon"));
+  bool prompted = false;
+  for (int i = 0; i < 1200 && !prompted; ++i) {
+    Frames(1);
+    prompted = game->world().Find(end_names::kTapHint) != nullptr;
+  }
+  ASSERT_TRUE(prompted) << "\"TAP TO SHOOT!\" showed during the minigame";
+  ASSERT_TRUE(PlayUntil("hunger"));
+  Frames(5);
+  EXPECT_EQ(game->world().Find(end_names::kTapHint), nullptr) << "\"TAP TO SHOOT!\" under the reward screen";
+  EXPECT_EQ(game->world().Find(end_names::kAmmoBar), nullptr) << "the power bar under the reward screen";
+}
+
+}  // namespace
+}  // namespace gobble
