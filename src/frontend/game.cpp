@@ -6,6 +6,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/recording_audio_output.h"
 #include "platform/log/log.h"
+#include "platform/sdk/review_service.h"
 #include "platform/prefs/file_prefs_store.h"
 #include "player/fixed_touch_field.h"
 
@@ -62,7 +63,10 @@ void RepairStoredProgress(PrefsStore& prefs, const GameContent& content, const s
 
 }  // namespace
 
-Game::Game(const GameOptions& options) : options_(options), world_(std::make_unique<World>(options.seed)) {}
+Game::Game(const GameOptions& options)
+    : options_(options), world_(std::make_unique<World>(options.seed)), reviewService_(std::make_unique<ReviewService>(*world_)) {
+  ReviewServiceInstance::Instance = reviewService_.get();
+}
 
 Game::~Game() {
   if (world_) {
@@ -71,6 +75,7 @@ Game::~Game() {
     audioOutput_.reset();
     world_.reset();
   }
+  if (ReviewServiceInstance::Instance == reviewService_.get()) ReviewServiceInstance::Instance = nullptr;
   FixedTouchField::ResetGlobals();
 }
 
