@@ -153,6 +153,7 @@ Autopilot::Autopilot() {
   skills_ = {
       AcceptPrivacySkill(),
       LoseScreenSkill(),
+      ReviewPanelSkill(),
       LevelEndSkill(),
       MinigamesSkill(),
       StartRunSkill(),

@@ -9,6 +9,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/sdk/review_service.h"
+#include "scenes/app_part.h"
 #include "scenes/screens_part.h"
 
 namespace gobble {
@@ -65,6 +67,37 @@ AutopilotSkill LoseScreenSkill() {
       hand.Tap(world, *at);
       // Giving up builds the level again: the next attempt may revive once more.
       state->revived = !state->revived;
+      state->seen.Reset();
+    }
+    return true;
+  };
+}
+
+AutopilotSkill ReviewPanelSkill() {
+  struct State {
+    Reaction seen;
+    bool rated = false;
+  };
+  auto state = std::make_shared<State>();
+  return [state](World& world, AutopilotHand& hand) {
+    if (!hand.Find(world, app_names::kReviewPanel)) {
+      state->seen.Reset();
+      state->rated = false;
+      return false;
+    }
+    const ReviewService* service = ReviewServiceInstance::Instance;
+    const int stars = service ? service->settings().playerStars : 5;
+    std::string target = stars < 1 ? app_names::kReviewCloseButton
+                         : state->rated ? app_names::kReviewSubmitButton
+                                        : app_names::kReviewStarPrefix + std::to_string(std::min(stars, 5));
+    auto at = VisibleButtonCenter(world, hand, target.c_str());
+    if (!at) {
+      state->seen.Reset();
+      return true;
+    }
+    if (state->seen.Ready(world, kReaction)) {
+      hand.Tap(world, *at);
+      state->rated = !state->rated;
       state->seen.Reset();
     }
     return true;

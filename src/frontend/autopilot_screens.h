@@ -8,4 +8,8 @@ namespace gobble {
 // otherwise give up.
 AutopilotSkill LoseScreenSkill();
 
+// On the review panel: the stars the review service's settings give a player, then submit (no
+// stars: "not now").
+AutopilotSkill ReviewPanelSkill();
+
 }  // namespace gobble

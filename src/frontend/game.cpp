@@ -6,6 +6,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/recording_audio_output.h"
 #include "platform/log/log.h"
+#include "platform/sdk/review_service.h"
 #include "platform/prefs/file_prefs_store.h"
 #include "platform/sdk/services.h"
 #include "analytics/adjust_custom_events.h"
@@ -77,7 +78,10 @@ ServicesSettings LoadServices(const GameOptions& options, ContentProblems& probl
   return settings;
 }
 
-Game::Game(const GameOptions& options) : options_(options), world_(std::make_unique<World>(options.seed)) {}
+Game::Game(const GameOptions& options)
+    : options_(options), world_(std::make_unique<World>(options.seed)), reviewService_(std::make_unique<ReviewService>(*world_)) {
+  ReviewServiceInstance::Instance = reviewService_.get();
+}
 
 Game::~Game() {
   if (world_) {
@@ -87,6 +91,7 @@ Game::~Game() {
     world_.reset();  // before the services: a component may still call one as it goes
   }
   services_.reset();
+  if (ReviewServiceInstance::Instance == reviewService_.get()) ReviewServiceInstance::Instance = nullptr;
   FixedTouchField::ResetGlobals();
 }
 

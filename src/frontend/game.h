@@ -15,6 +15,7 @@
 namespace gobble {
 
 class AudioOutput;
+class ReviewService;
 class FilePrefsStore;
 class PrefsStore;
 class Services;
@@ -42,6 +43,9 @@ class Game {
   // options' audio log when set), and the log says so once, at `level`.
   void UseRecordingAudio(const std::string& why, LogLevel level);
 
+  // The store's review service of this run (registered as the instance while the game lives).
+  ReviewService& reviewService() { return *reviewService_; }
+
   World& world() { return *world_; }
   const GameSetup& setup() const { return setup_; }
   GameSetup& setup() { return setup_; }
@@ -64,6 +68,7 @@ class Game {
   std::unique_ptr<FilePrefsStore> filePrefs_;
   std::unique_ptr<AudioOutput> audioOutput_;
   std::unique_ptr<Services> services_;
+  std::unique_ptr<ReviewService> reviewService_;
   GameSetup setup_;
 };
 

@@ -2,9 +2,12 @@
 
 #include "app/debug_console.h"
 #include "app/debug_manager.h"
+#include "app/in_app_review.h"
+#include "app/in_app_review_ui_handler.h"
+#include "head/hunger.h"
 #include "app/event_system_enabler.h"
 #include "app/signal_trace.h"
-#include "app/specific_ui_element_detector.h"
+#include "app/pointer_element_logger.h"
 #include "app/standalone_input_module_v2.h"
 #include "platform/engine/world.h"
 #include "platform/ui/canvas.h"
@@ -52,10 +55,52 @@ GameObject* MakeEventSystem(World& w) {
   return go;
 }
 
+// The rating panel: a dimmed backdrop, a card with five stars, submit (awake after the first
+// star) and a way out. Submitting and leaving both close it.
+InAppReviewUiHandler* BuildReviewPanel(World& w, GameObject& canvas) {
+  const Color ink{0.30f, 0.16f, 0.08f};
+  const Color gold{1.0f, 0.80f, 0.15f};
+  const Color grey{0.72f, 0.70f, 0.66f};
+  Image* panel = MakeImage(w, app_names::kReviewPanel, canvas.transform(), UiRect::Stretch(), {0, 0, 0, 0.6f}, true);
+  Image* card = MakeImage(w, "Review Card", panel->transform(), UiRect::At({0.5f, 0.5f}, {460, 380}), {0.99f, 0.95f, 0.86f});
+  Transform& ct = card->transform();
+  MakeText(w, "Review Title", ct, UiRect::At({0.5f, 1}, {420, 70}, {0, -55}), "ENJOYING THE GAME?", 34, ink);
+  MakeText(w, "Review Hint", ct, UiRect::At({0.5f, 1}, {420, 40}, {0, -105}), "Tap a star to rate it", 22, ink);
+  auto* handler = panel->gameObject().AddComponent<InAppReviewUiHandler>();
+  // The two looks a star can have, kept out of sight.
+  Image* on = MakeImage(w, "Active Star", ct, UiRect::At({0, 0}, {1, 1}), gold);
+  Image* off = MakeImage(w, "Inactive Star", ct, UiRect::At({0, 0}, {1, 1}), grey);
+  on->gameObject().SetActive(false);
+  off->gameObject().SetActive(false);
+  handler->_activeStar = on;
+  handler->_inactiveStar = off;
+  for (int i = 0; i < 5; ++i) {
+    Button* star = MakeButton(w, app_names::kReviewStarPrefix + std::to_string(i + 1), ct,
+                              UiRect::At({0.5f, 0.55f}, {68, 68}, {static_cast<float>((i - 2) * 80), 0}), grey, "*", 40);
+    handler->_stars.push_back(star->gameObject().GetComponent<Image>());
+    star->onClick.AddBound(handler, "Rate(" + std::to_string(i) + ")", [i](Object* t) { static_cast<InAppReviewUiHandler*>(t)->Rate(i); });
+  }
+  Button* submit = MakeButton(w, app_names::kReviewSubmitButton, ct, UiRect::At({0.5f, 0}, {260, 76}, {0, 140}), {0.25f, 0.70f, 0.30f},
+                              "SUBMIT", 34);
+  submit->SetInteractable(false);
+  handler->_submitButton = submit;
+  Button* close = MakeButton(w, app_names::kReviewCloseButton, ct, UiRect::At({0.5f, 0}, {200, 56}, {0, 55}), {0.60f, 0.58f, 0.55f},
+                             "NOT NOW", 26);
+  GameObject* root = &panel->gameObject();
+  auto hide = [](Object* t) { static_cast<GameObject*>(t)->SetActive(false); };
+  submit->onClick.AddBound<&InAppReviewUiHandler::Submit>(handler, "Submit");
+  submit->onClick.AddBound<&InAppReviewUiHandler::Exit>(handler, "Exit");
+  submit->onClick.AddBound(root, "SetActive(false)", hide);
+  close->onClick.AddBound<&InAppReviewUiHandler::Exit>(handler, "Exit");
+  close->onClick.AddBound(root, "SetActive(false)", hide);
+  root->SetActive(false);
+  return handler;
+}
+
 }  // namespace
 
 AppContent ReadAppContent(const ContentReader& root) {
-  root.OnlyKeys({"comment", "debug"});
+  root.OnlyKeys({"comment", "debug", "review"});
   AppContent c;
   ContentReader d = root.Object("debug");
   d.OnlyKeys({"hotSpotAnchor", "hotSpotSize", "hotSpotOffset", "holdDuration", "consoleLines"});
@@ -64,6 +109,10 @@ AppContent ReadAppContent(const ContentReader& root) {
   c.hotSpotOffset = ReadVec2(d, "hotSpotOffset", c.hotSpotOffset, -2000, 2000);
   c.holdDuration = d.Float("holdDuration", c.holdDuration, 0.1f, 60);
   c.consoleLines = d.Int("consoleLines", c.consoleLines, 1, 40);
+  ContentReader r = root.Object("review");
+  r.OnlyKeys({"firstAppearOnLevel", "appearAfterLevels"});
+  c.firstAppearOnLevel = r.Int("firstAppearOnLevel", c.firstAppearOnLevel, 0, 100000);
+  c.appearAfterLevels = r.Int("appearAfterLevels", c.appearAfterLevels, 0, 100000);
   return c;
 }
 
@@ -84,6 +133,22 @@ void BuildAppPart(GameSceneContext& ctx) {
   // The game scene's own event system: a spare while the start-up scene's survives.
   MakeEventSystem(w);
   if (!ctx.canvas) return;
+
+  // The review prompt takes its turn when a level is won, before the hunger meter commits the
+  // meal (the meter asks it, and goes on when the panel closes or at once when it is not due).
+  InAppReviewUiHandler* panel = BuildReviewPanel(w, *ctx.canvas);
+  GameObject* reviewObject = w.CreateGameObject(app_names::kInAppReview);
+  auto* review = reviewObject->AddComponent<InAppReview>();
+  review->_signalBus = ctx.setup.assets.bus;
+  review->_levelNumber = ctx.setup.assets.levelNumber;
+  review->_inAppReviewPanel = panel;
+  review->_firstAppearOnLevel = c.firstAppearOnLevel;
+  review->_appearAfterLevels = c.appearAfterLevels;
+  for (GameObject* root : w.Roots())
+    if (auto* hunger = root->GetComponentInChildren<Hunger>(true)) {
+      hunger->_inAppReview = review;
+      break;
+    }
 
   auto* detector = ctx.canvas->AddComponent<SpecificUIElementDetector>();
   detector->graphicRaycaster = ctx.canvas->GetComponent<GraphicRaycaster>();

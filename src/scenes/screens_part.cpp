@@ -157,7 +157,7 @@ void BuildSettingsPanel(World& w, GameObject& canvas, Screens& s) {
 // when created, so it belongs to what a minigame brings: the hunger meter hears it then.
 MetersUiHandler* BuildMeterView(World& w, Transform& parent, Object* bus) {
   GameObject* view = MakeRect(w, screen_names::kMeterView, parent, UiRect::At({0.5f, 0.78f}, {440, 120}));
-  MakeText(w, "Hunger Label", view->transform(), UiRect::At({0.5f, 1}, {300, 40}, {0, -18}), "HUNGER", 30, Color::White());
+  MakeText(w, "Hunger Label", view->transform(), UiRect::At({0.5f, 1}, {300, 40}, {0, -22}), "HUNGER", 30, Color::White());
   GameObject* bar = MakeRect(w, "Meter Bar", view->transform(), UiRect::At({0.5f, 0}, {420, 44}, {0, 35}));
   Slider* white = MakeSlider(w, "White Bar", bar->transform(), UiRect::Stretch(), {0.20f, 0.20f, 0.20f, 0.8f}, Color::White());
   Slider* red = MakeSlider(w, "Red Bar", bar->transform(), UiRect::Stretch(), Color::Clear(), {0.90f, 0.25f, 0.20f});

@@ -9,6 +9,8 @@ class IRemoteSettings {
   virtual ~IRemoteSettings() = default;
   // Whether the end-of-level minigame choice is switched on.
   virtual bool EndingMinigames() const = 0;
+  // Whether the review prompt may show (a store that does not say lets it).
+  virtual bool InAppReview() const { return true; }
 };
 
 struct RemoteSettingsInstance {

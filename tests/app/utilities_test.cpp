@@ -6,7 +6,7 @@
 #include "app/debug_manager.h"
 #include "app/event_system_enabler.h"
 #include "app/signal_trace.h"
-#include "app/specific_ui_element_detector.h"
+#include "app/pointer_element_logger.h"
 #include "app/standalone_input_module_v2.h"
 #include "core/signal_bus.h"
 #include "core/signals.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -128,7 +130,10 @@ TEST(RepairFaceIndex, AnIndexPastTheFacesWrapsOntoAnExistingOne) {
     RepairFaceIndex(index, c.faces);
     EXPECT_EQ(index.Value(), c.shown) << c.stored;
     EXPECT_EQ(prefs.GetInt("HeadIndex"), c.shown) << c.stored;
-    EXPECT_EQ(log.Contains(LogLevel::Warning, "outside the 6 faces"), c.warned) << c.stored;
+    bool warned = std::any_of(log.Entries().begin(), log.Entries().end(), [](const LogEntry& e) {
+      return e.level == LogLevel::Warning && e.message.find("outside the 6 faces") != std::string::npos;
+    });
+    EXPECT_EQ(warned, c.warned) << c.stored;
   }
 }
 

@@ -164,7 +164,8 @@ TEST(ScreensInTheGameScene, ComeAfterTheTouchFieldAndTheStartPrompt) {
   EXPECT_LT(at(screen_names::kSettingsPanel), static_cast<std::ptrdiff_t>(order.size()));
   // Other parts find the views through the canvas, hidden or not.
   EXPECT_NE(canvas->GetComponentInChildren<LevelProgressUiHandler>(true), nullptr);
-  EXPECT_NE(canvas->GetComponentInChildren<MetersUiHandler>(true), nullptr);
+  // The hunger meter's view is not one of them: it comes with each minigame.
+  EXPECT_EQ(canvas->GetComponentInChildren<MetersUiHandler>(true), nullptr);
   auto* text = game.world().Find(screen_names::kLevelText)->GetComponent<Text>();
   EXPECT_EQ(text->text(), "LEVEL 1");
 }

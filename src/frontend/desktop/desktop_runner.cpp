@@ -6,6 +6,9 @@
 #include "frontend/game.h"
 #include "frontend/moment.h"
 #include "platform/audio/sdl/sdl_mixer_output.h"
+#include "platform/sdk/review_service.h"
+
+#include <SDL.h>
 
 #include <unistd.h>
 
@@ -35,6 +38,11 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
     game.SetAudioOutput(std::move(mixer));
   else
     game.UseRecordingAudio("no audio device (" + audioError + ")", LogLevel::Warning);
+  // The store's review card has no desktop counterpart: a small dialog stands in for it.
+  game.reviewService().presentLaunch = [] {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Rate Gobble Run",
+                             "Here the store would show its review card.\n(Store review stand-in: nothing is sent.)", nullptr);
+  };
   Autopilot autopilot;
   World& world = game.world();
   while (window.PumpEvents(world)) {

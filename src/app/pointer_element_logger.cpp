@@ -1,4 +1,4 @@
-#include "app/specific_ui_element_detector.h"
+#include "app/pointer_element_logger.h"
 
 #include <vector>
 
