@@ -4,6 +4,7 @@
 #include "platform/engine/world.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tweens.h"
 
@@ -46,7 +47,13 @@ void MinigameUiHandler::ShowScreen(bool on) {
   if (_screen) _screen->SetActive(on);
 }
 
+void MinigameUiHandler::LetTouchesThrough(bool through) {
+  if (!_screen) return;
+  if (auto* backdrop = _screen->GetComponent<Graphic>()) backdrop->raycastTarget = !through;
+}
+
 void MinigameUiHandler::Init() {
+  LetTouchesThrough(false);
   ShowScreen(true);
   if (_minigamePanel) _minigamePanel->SetActive(true);
   if (_clickStopper) _clickStopper->SetActive(true);
@@ -111,6 +118,8 @@ MinigameAction MinigameUiHandler::Value() const {
 
 void MinigameUiHandler::ShowAsBackground() {
   if (_minigamePanel) _minigamePanel->SetActive(false);
+  // The minigame is played with the finger on the touch field behind this screen.
+  LetTouchesThrough(true);
   ShowScreen(true);
 }
 

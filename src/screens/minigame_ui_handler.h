@@ -64,6 +64,7 @@ class MinigameUiHandler : public Component, public IInitializable, public IReada
  private:
   void ShowAsBackground();
   void ShowScreen(bool on);
+  void LetTouchesThrough(bool through);
 
   ISignalObservable* _signalObservable = nullptr;
   IMinigameButtonPopulator* _populator = nullptr;
