@@ -17,6 +17,7 @@ namespace gobble {
 namespace {
 constexpr float kReaction = 0.4f;     // a person reads a screen before pressing
 constexpr float kTapInterval = 0.25f;  // a brisk tapping finger
+constexpr float kSwipeSpeed = 25;      // pixels a frame: a quick swipe along the card row
 
 bool IsSelfOrChild(const GameObject* hit, const GameObject* of) {
   for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
@@ -54,6 +55,7 @@ struct State {
   Reaction seen;
   double lastTap = -1;
   int panelChoices = 0;  // cards pressed so far on minigame panels
+  bool swiping = false;  // the held finger is swiping the card row
 };
 
 // One press after the reaction time; true while there was something to press.
@@ -97,21 +99,56 @@ bool IsPaidCard(GameObject& card) {
   return false;
 }
 
+// Cards a player may pick, in view or scrolled away: shown, interactable, affordable.
+std::vector<GameObject*> PickableCards(GameObject& cards, bool pays) {
+  std::vector<GameObject*> out;
+  for (Transform* t : cards.transform().children()) {
+    GameObject& card = t->gameObject();
+    auto* button = card.GetComponent<Button>();
+    if (card.activeInHierarchy() && button && button->IsInteractable() && (pays || !IsPaidCard(card))) out.push_back(&card);
+  }
+  return out;
+}
+
 bool MinigamePanel(World& world, AutopilotHand& hand, State& s) {
   GameObject* screen = hand.Find(world, end_names::kMinigameScreen);
   if (!screen || hand.Find(world, end_names::kClickStopper)) return false;
   if (auto play = PressableButton(world, hand, end_names::kPlayMinigameButton)) return Press(world, hand, s, play);
   GameObject* cards = hand.Find(world, end_names::kMinigameCards);
   if (!cards) return false;
-  // Any card it can afford, a different one each panel so every minigame gets played; paid
-  // cards only while rewarded ads pay.
-  bool pays = RewardedAdsPay();
-  std::vector<Vec2> affordable;
-  for (Transform* card : cards->transform().children())
-    if (auto at = PressableButton(world, &card->gameObject()); at && (pays || !IsPaidCard(card->gameObject()))) affordable.push_back(*at);
-  if (affordable.empty()) return false;
-  bool tapping = hand.state() != AutopilotHand::State::Holding && s.seen.Ready(world, kReaction);
-  bool acted = Press(world, hand, s, affordable[static_cast<size_t>(s.panelChoices) % affordable.size()]);
+  // A different card each panel so every minigame gets played; paid cards only while rewarded
+  // ads pay. A card scrolled out of view is swiped in first, as a person would.
+  std::vector<GameObject*> pickable = PickableCards(*cards, RewardedAdsPay());
+  if (pickable.empty()) return false;
+  GameObject* card = pickable[static_cast<size_t>(s.panelChoices) % pickable.size()];
+  Vec2 size = world.input().screenSize();
+  float x = card->GetComponent<RectTransform>()->WorldRect().center().x;
+  bool inView = x > size.x * 0.2f && x < size.x * 0.8f;
+  if (!inView) {
+    if (hand.state() == AutopilotHand::State::Tapping) return true;
+    if (hand.state() == AutopilotHand::State::Holding && !s.swiping) {
+      hand.Release(world);  // the run's finger
+      return true;
+    }
+    if (!s.seen.Ready(world, kReaction)) return true;
+    if (hand.state() != AutopilotHand::State::Holding) {
+      hand.Hold(world, cards->transform().parent()->gameObject().GetComponent<RectTransform>()->WorldRect().center());
+      s.swiping = true;
+      return true;
+    }
+    hand.DragTowards(world, {hand.position().x + (size.x * 0.5f - x), hand.position().y}, kSwipeSpeed);
+    return true;
+  }
+  if (hand.state() == AutopilotHand::State::Holding) {
+    hand.Release(world);
+    s.swiping = false;
+    s.seen.Reset();
+    return true;
+  }
+  std::optional<Vec2> at = PressableButton(world, card);
+  if (!at) return true;  // the row is still settling
+  bool tapping = s.seen.Ready(world, kReaction);
+  bool acted = Press(world, hand, s, at);
   if (tapping) ++s.panelChoices;
   return acted;
 }

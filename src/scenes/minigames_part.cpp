@@ -429,7 +429,8 @@ MinigameUiHandler* BuildMinigameScreen(World& w, GameObject& canvas, const GameA
   GameObject* phase1 = MakeRect(w, "Phase 1", panel->transform(), UiRect::Stretch());
   auto* phase1Group = phase1->AddComponent<CanvasGroup>();
   MakeText(w, "Choose Title", phase1->transform(), UiRect::At({0.5f, 0.78f}, {480, 80}), "CHOOSE A MINIGAME", 40, Color::White());
-  GameObject* view = MakeRect(w, "Minigame Scroll", phase1->transform(), UiRect::At({0.5f, 0.5f}, {540, 300}));
+  // Clear but hit: a swipe between two cards still drags the row.
+  GameObject* view = &MakeImage(w, "Minigame Scroll", phase1->transform(), UiRect::At({0.5f, 0.5f}, {540, 300}), Color::Clear(), true)->gameObject();
   auto* scroll = view->AddComponent<ScrollRect>();
   scroll->vertical = false;
   GameObject* content = MakeRect(w, end_names::kMinigameCards, view->transform(), {{0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f}});

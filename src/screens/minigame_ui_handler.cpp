@@ -22,6 +22,7 @@ void MinigameUiHandler::OnEnable() {
   b->Subscribe(BindSignal<&MinigameUiHandler::OnStack>(this));
   b->Subscribe(BindSignal<&MinigameUiHandler::OnCatch>(this));
   b->Subscribe(BindSignal<&MinigameUiHandler::OnMukbang>(this));
+  b->Subscribe(BindSignal<&MinigameUiHandler::OnLevelRefresh>(this));
 }
 
 void MinigameUiHandler::OnDisable() {
@@ -31,6 +32,7 @@ void MinigameUiHandler::OnDisable() {
   b->Unsubscribe(BindSignal<&MinigameUiHandler::OnStack>(this));
   b->Unsubscribe(BindSignal<&MinigameUiHandler::OnCatch>(this));
   b->Unsubscribe(BindSignal<&MinigameUiHandler::OnMukbang>(this));
+  b->Unsubscribe(BindSignal<&MinigameUiHandler::OnLevelRefresh>(this));
 }
 
 void MinigameUiHandler::RemapReferences(const CloneMap& map) {

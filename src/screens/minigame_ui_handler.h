@@ -57,6 +57,8 @@ class MinigameUiHandler : public Component, public IInitializable, public IReada
   void OnStack(MinigameStackSignal) { ResetScreen(); }
   void OnCatch(MinigameCatchSignal) { ShowAsBackground(); }
   void OnMukbang(MinigameMukbangSignal) { ShowAsBackground(); }
+  // The catch's and mukbang's backdrop goes with their level.
+  void OnLevelRefresh(LevelRefreshSignal) { ResetScreen(); }
 
   void ResetScreen();
   GameObject* Icon() const { return _icon.Get(); }

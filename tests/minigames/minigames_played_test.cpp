@@ -244,7 +244,8 @@ TEST(MinigamesPlayed, TheCatchPickedFromItsCardIsPlayedThroughItsBackdrop) {
   UnlockRun run(7);
   ASSERT_TRUE(run.booted);
   SignalBus& bus = *run.game->setup().assets.bus;
-  testing::SignalRecorder<MinigameSignal, MinigameCatchSignal, PipeLoadedSignal, FoodCaptureSignal, LevelWinSignal> rec(bus);
+  testing::SignalRecorder<MinigameSignal, MinigameCatchSignal, PipeLoadedSignal, FoodCaptureSignal, LevelWinSignal, LevelRefreshSignal> rec(
+      bus);
   run.Play([&] { return rec.Count<MinigameSignal>() > 0; });
   ASSERT_EQ(rec.Count<MinigameSignal>(), 1);
   Button* card = nullptr;
@@ -267,6 +268,10 @@ TEST(MinigamesPlayed, TheCatchPickedFromItsCardIsPlayedThroughItsBackdrop) {
   run.Play([&] { return rec.Count<LevelWinSignal>() > 0; }, 60 * 60);
   EXPECT_GT(rec.Count<FoodCaptureSignal>(), 0) << "the pipe dropped food";
   EXPECT_EQ(rec.Count<LevelWinSignal>(), 1);
+  run.Play([&] { return rec.Count<LevelRefreshSignal>() > 0; }, 60 * 30);
+  ASSERT_EQ(rec.Count<LevelRefreshSignal>(), 1);
+  run.game->Step(1.0f / 60);
+  EXPECT_EQ(run.world().Find(end_names::kMinigameScreen), nullptr) << "the backdrop goes with its level, not over the next run";
 }
 
 // Thirty levels with seed 1, as the headless program plays them: with the choice switched on
@@ -282,8 +287,6 @@ TEST(MinigamesPlayed, ThirtyLevelsWithSeedOneEndInEveryMinigameAtLeastTwice) {
   std::ostringstream err;
   ASSERT_TRUE(game.Boot(err)) << err.str();
   ASSERT_NE(RemoteSettingsInstance::Instance, nullptr) << "the remote switch offers the panel";
-  GTEST_SKIP() << "the card row can't be dragged yet: the mukbang and burger-stack cards stay out of view after they are first "
-                  "presented, so the autopilot, like a player, picks them once each";
   SignalBus& bus = *game.setup().assets.bus;
   testing::SignalRecorder<MinigameCannonSignal, MinigameCatchSignal, MinigameMukbangSignal, MinigameStackSignal, LevelRefreshSignal>
       rec(bus);

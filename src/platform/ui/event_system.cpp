@@ -51,6 +51,8 @@ void ForgetPresses(std::map<int, PointerEventData>& pointers) {
     data.pointerPress = nullptr;
     data.rawPointerPress = nullptr;
     data.pointerClick = nullptr;
+    data.pointerDrag = nullptr;
+    data.dragging = false;
     data.eligibleForClick = false;
   }
 }
@@ -274,9 +276,16 @@ void EventSystem::Dispatch(const RawPointerEvent& e) {
       data.pointerPress = pressed;
       data.rawPointerPress = over;
       data.pointerClick = clickHandler;
+      data.pointerDrag = GetEventHandler<IDragHandler>(over);
+      data.dragging = false;
       break;
     }
     case PointerEventKind::Up: {
+      Drag(data);
+      if (data.dragging)
+        Execute<IDragHandler>(data.pointerDrag.Get(), "OnEndDrag", [&](IDragHandler& h) { h.OnEndDrag(data); });
+      data.dragging = false;
+      data.pointerDrag = nullptr;
       GameObject* pressed = data.pointerPress.Get();
       Execute<IPointerUpHandler>(pressed, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
       GameObject* clickHere = GetEventHandler<IPointerClickHandler>(data.pointerCurrentRaycast.gameObject.Get());
@@ -291,8 +300,21 @@ void EventSystem::Dispatch(const RawPointerEvent& e) {
       break;
     }
     case PointerEventKind::Move:
+      Drag(data);
       break;
   }
+}
+
+void EventSystem::Drag(PointerEventData& data) {
+  GameObject* target = data.pointerDrag.Get();
+  if (!target || (data.delta.x == 0 && data.delta.y == 0)) return;
+  if (!data.dragging) {
+    if ((data.position - data.pressPosition).Length() < kDragThreshold) return;
+    data.dragging = true;
+    data.eligibleForClick = false;
+    Execute<IDragHandler>(target, "OnBeginDrag", [&](IDragHandler& h) { h.OnBeginDrag(data); });
+  }
+  Execute<IDragHandler>(target, "OnDrag", [&](IDragHandler& h) { h.OnDrag(data); });
 }
 
 }  // namespace gobble

@@ -61,6 +61,7 @@ class EventSystem {
   // Presses closer together than this (unscaled seconds) on the same object count as one
   // multiple click.
   static constexpr double kMultiClickInterval = 0.3;
+  static constexpr float kDragThreshold = 10;  // pixels a press moves before it is a drag
 
   explicit EventSystem(World& world);
   EventSystem(const EventSystem&) = delete;
@@ -99,6 +100,7 @@ class EventSystem {
 
  private:
   void Dispatch(const RawPointerEvent& e);
+  void Drag(PointerEventData& data);
   // Appends the object's place in the hierarchy (root index, then sibling indices down to it).
   void AppendHierarchyKey(const GameObject& go, std::vector<size_t>& key) const;
 

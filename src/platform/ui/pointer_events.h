@@ -1,6 +1,6 @@
 #pragma once
 // The pointer event record handed to interface handlers, ray cast hits, and the handler
-// interfaces a component implements to receive pointer-down, pointer-up and click.
+// interfaces a component implements to receive pointer-down, pointer-up, click and drag.
 #include "platform/engine/object.h"
 #include "platform/math/vec.h"
 
@@ -35,11 +35,13 @@ struct PointerEventData {
   Ref<GameObject> rawPointerPress;  // the object hit at the press, handler or not
   Ref<GameObject> pointerClick;     // the click handler found at the press
   Ref<GameObject> lastPress;        // the previous press, for the click count
+  Ref<GameObject> pointerDrag;      // the drag handler found at the press
   RaycastResult pointerCurrentRaycast;
   RaycastResult pointerPressRaycast;
   int clickCount = 0;        // 1 for a single click, 2 for a double click within 0.3 s of real time
   double clickTime = 0;      // unscaled time of the last press
   bool eligibleForClick = false;
+  bool dragging = false;     // past the drag threshold: the press is a drag, no longer a click
   bool used = false;
   void Use() { used = true; }
 };
@@ -60,6 +62,16 @@ class IPointerClickHandler {
  public:
   virtual ~IPointerClickHandler() = default;
   virtual void OnPointerClick(PointerEventData& eventData) = 0;
+};
+
+// A press that moves past the drag threshold becomes a drag of the nearest handler above what
+// it pressed; the press then no longer clicks.
+class IDragHandler {
+ public:
+  virtual ~IDragHandler() = default;
+  virtual void OnBeginDrag(PointerEventData& eventData) = 0;
+  virtual void OnDrag(PointerEventData& eventData) = 0;
+  virtual void OnEndDrag(PointerEventData& eventData) = 0;
 };
 
 }  // namespace gobble

@@ -68,6 +68,29 @@ float ScrollRect::verticalNormalizedPosition() const { return NormalizedPosition
 void ScrollRect::SetHorizontalNormalizedPosition(float t) { SetNormalizedPosition(0, t); }
 void ScrollRect::SetVerticalNormalizedPosition(float t) { SetNormalizedPosition(1, t); }
 
+void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
+  StopMovement();
+  RectTransform* c = content.Get();
+  _dragStart = c ? c->anchoredPosition() : Vec2{};
+  _dragFrom = eventData.pressPosition;
+}
+
+void ScrollRect::OnDrag(PointerEventData& eventData) {
+  RectTransform* c = content.Get();
+  if (!c || !isActiveAndEnabled()) return;
+  // The content follows the finger from where the press began, in its parent's units.
+  Vec2 moved = eventData.position - _dragFrom;
+  Vec3 from{_dragFrom.x, _dragFrom.y, 0};
+  Vec3 to = from + Vec3{horizontal ? moved.x : 0.0f, vertical ? moved.y : 0.0f, 0};
+  Transform* parent = c->transform().parent();
+  Vec3 local = parent ? parent->InverseTransformPoint(to) - parent->InverseTransformPoint(from) : to - from;
+  c->SetAnchoredPosition(_dragStart + Vec2{local.x, local.y});
+  if (horizontal) SetHorizontalNormalizedPosition(Clamp(horizontalNormalizedPosition(), 0.0f, 1.0f));
+  if (vertical) SetVerticalNormalizedPosition(Clamp(verticalNormalizedPosition(), 0.0f, 1.0f));
+}
+
+void ScrollRect::OnEndDrag(PointerEventData&) { StopMovement(); }
+
 void ScrollRect::RemapReferences(const CloneMap& map) {
   if (RectTransform* c = content.Get()) content = map.Map(c);
   if (RectTransform* v = viewport.Get()) viewport = map.Map(v);
