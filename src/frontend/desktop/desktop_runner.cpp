@@ -2,9 +2,11 @@
 
 #include "frontend/autopilot.h"
 #include "frontend/desktop/desktop_window.h"
+#include "frontend/desktop/frame_cap.h"
 #include "frontend/desktop/window_placement.h"
 #include "frontend/game.h"
 #include "frontend/moment.h"
+#include "platform/device/device.h"
 #include "platform/audio/sdl/sdl_mixer_output.h"
 #include "platform/sdk/review_service.h"
 
@@ -51,6 +53,7 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
       continue;
     }
     if (options.autopilot) autopilot.BeforeFrame(world);
+    window.SetFrameCap(EffectiveFrameCap(options.frameCap, world.device().targetFrameRate()));
     game.Step(window.frameSeconds());
     window.Render(world);
   }
