@@ -122,6 +122,10 @@ bool Game::Boot(std::ostream& err) {
   services_ = std::make_unique<Services>(*world_, servicesSettings,
                                          ServicesOptions{options_.dataDir, options_.remoteConfig, options_.headless || options_.deterministicServices, options_.analytics});
   setup_.services = services_.get();
+  {
+    SettingsProblems scratch;  // validated at load
+    reviewService_->settings() = ReadReviewSettings(servicesSettings.Section("review", scratch));
+  }
   ApplyDeviceFacts();
   AdjustCustomEvents::ResetState();
   AdjustCustomEvents::EventToken = services_->analyticsSettings().eventToken;

@@ -1,10 +1,22 @@
 #include "platform/sdk/review_service.h"
 
+#include "platform/sdk/settings_reader.h"
+
 #include <algorithm>
 
 #include "platform/engine/world.h"
 
 namespace gobble {
+
+ReviewSettings ReadReviewSettings(const SettingsReader& r) {
+  ReviewSettings s;
+  r.OnlyKeys({"comment", "latencyFrames", "requestError", "launchError", "playerStars"});
+  s.latencyFrames = r.Int("latencyFrames", s.latencyFrames, 1, 1000000);
+  s.requestError = r.String("requestError", s.requestError);
+  s.launchError = r.String("launchError", s.launchError);
+  s.playerStars = r.Int("playerStars", s.playerStars, 1, 5);
+  return s;
+}
 
 void ReviewService::After(int frames, std::function<void()> work) {
   if (frames <= 1) {

@@ -30,6 +30,10 @@ struct ReviewSettings {
   int playerStars = 5;       // what a scripted player (the autopilot) gives the game's rating panel
 };
 
+class SettingsReader;
+// The "review" section of the services settings.
+ReviewSettings ReadReviewSettings(const SettingsReader& section);
+
 class ReviewService {
  public:
   static constexpr int kRequestErrorCode = 1;

@@ -1,5 +1,6 @@
 #include "platform/sdk/analytics_settings.h"
 #include "platform/sdk/local_remote_config.h"
+#include "platform/sdk/review_service.h"
 #include "platform/sdk/services_settings.h"
 
 namespace gobble {
@@ -10,6 +11,7 @@ const std::vector<ServiceSection>& ServiceSections() {
       {"remoteConfig", [](const SettingsReader& r) { ReadRemoteConfigSettings(r); }},
       {"analytics", [](const SettingsReader& r) { ReadAnalyticsSettings(r); }},
       {"device", [](const SettingsReader& r) { ReadDeviceSettings(r); }},
+      {"review", [](const SettingsReader& r) { ReadReviewSettings(r); }},
   };
   return sections;
 }

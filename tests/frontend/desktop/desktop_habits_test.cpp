@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "frontend/desktop/frame_cap.h"
 #include "frontend/desktop/keyboard_pointer.h"
-#include "frontend/game.h"
 #include "platform/device/device.h"
 #include "platform/engine/world.h"
 #include "frontend/desktop/pause_panel.h"
 #include "frontend/desktop/window_placement.h"
+#include "support/game_scene.h"
 #include "support/temp_dir.h"
 
 namespace gobble {
@@ -27,16 +26,8 @@ TEST(FrameCap, TheProfilesTargetLowersTheCapAndNeverRaisesIt) {
   } cases[] = {{60, -1, 60}, {60, 0, 60}, {60, 30, 30}, {60, 90, 60}, {144, 60, 60}, {20, 30, 20}};
   for (const Case& c : cases) EXPECT_EQ(EffectiveFrameCap(c.fps, c.target), c.cap) << c.fps << " " << c.target;
 
-  testing::TempDir dir;
-  GameOptions options;
-  options.headless = true;
-  options.dataDir = dir.path() / "data";
-  options.contentDir = testing::ShippedContent();
-  Game game(options);
-  std::ostringstream err;
-  ASSERT_TRUE(game.Boot(err)) << err.str();
-  for (int i = 0; i < 5; ++i) game.Step(kDt);
-  EXPECT_GT(game.world().device().targetFrameRate(), 0) << "the profile sets the rate the window follows";
+  testing::GameScene scene;
+  EXPECT_GT(scene.world().device().targetFrameRate(), 0) << "the profile sets the rate the window follows";
 }
 
 TEST(KeyboardPointer, AHeldArrowIsAFingerDraggingThatWayAndLettingGo) {

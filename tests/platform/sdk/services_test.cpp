@@ -9,6 +9,7 @@
 #include "frontend/game.h"
 #include "platform/engine/world.h"
 #include "platform/sdk/local_remote_config.h"
+#include "platform/sdk/review_service.h"
 #include "platform/sdk/service_queue.h"
 #include "platform/sdk/services_settings.h"
 #include "support/temp_dir.h"
@@ -43,6 +44,8 @@ TEST(ServicesSettings, RefusesBadSettingsNamingFileAndPath) {
       {R"({"remoteConfig": {"dependencyStatus": 3}})", "services.json: $.remoteConfig.dependencyStatus: expected one of"},
       {R"({"remoteConfig": {"values": "http://host:99999/x"}})", "services.json: $.remoteConfig.values: bad port"},
       {R"({"remoteConfig": 5})", "services.json: $.remoteConfig: expected an object"},
+      {R"({"review": {"playerStars": 6}})", "services.json: $.review.playerStars: value 6 outside 1..5"},
+      {R"({"review": {"stars": 4}})", "services.json: $.review.stars: unknown key"},
       {R"([1, 2])", "services.json: $: expected an object"},
       {R"({"remoteConfig": )", "services.json: $: not valid JSON"},
   };
@@ -67,6 +70,24 @@ TEST(ServicesSettings, ShippedFileIsValidAndEveryKeyIsRead) {
   EXPECT_TRUE(scratch.empty());
   EXPECT_EQ(r.fetchOutcome, FetchOutcome::Success);
   EXPECT_EQ(r.dependencyStatus, 0);
+}
+
+// The store's review service behaves as the file in the data folder says.
+TEST(ServicesSettings, TheReviewServiceTakesItsSection) {
+  TempDir dir;
+  GameOptions o;
+  o.headless = true;
+  o.contentDir = testing::ShippedContent();
+  o.dataDir = dir.path() / "data";
+  Write(o.dataDir / "services.json", R"({"review": {"latencyFrames": 7, "requestError": "PLAY_STORE_NOT_FOUND", "playerStars": 3}})");
+  Game game(o);
+  std::ostringstream err;
+  ASSERT_TRUE(game.Boot(err)) << err.str();
+  const ReviewSettings& r = game.reviewService().settings();
+  EXPECT_EQ(r.latencyFrames, 7);
+  EXPECT_EQ(r.requestError, "PLAY_STORE_NOT_FOUND");
+  EXPECT_EQ(r.launchError, "");
+  EXPECT_EQ(r.playerStars, 3);
 }
 
 TEST(ServicesSettings, FlagBeatsDataFolderBeatsShippedFile) {
