@@ -166,8 +166,8 @@ void BuildPlayerPart(GameSceneContext& ctx) {
   // The steering hint under the start prompt: gone at the first touch, back when the finger has
   // been away for a while, for good once a level is won.
   if (ctx.canvas) {
-    GameObject* hint = MakeRect(w, kSwerveHint, ctx.canvas->transform(), UiRect::At({0.5f, 0.30f}, {460, 60}));
-    MakeText(w, "Swerve Hint Text", hint->transform(), UiRect::Stretch(), "<  DRAG LEFT AND RIGHT  >", 30, Color::White());
+    GameObject* hint = MakeRect(w, kSwerveHint, ctx.canvas->transform(), UiRect::At({0.5f, 0.16f}, {520, 60}));  // under the runner, not across it
+    MakeText(w, "Swerve Hint Text", hint->transform(), UiRect::Stretch(), "<  DRAG LEFT AND RIGHT  >", 28, Color::White());
     hint->AddComponent<TouchPanel>();
     auto* idle = ctx.canvas->AddComponent<ActivateOnNoInput>();
     idle->_signalBus = a.bus;

@@ -8,6 +8,10 @@
 #include <string>
 
 #include "frontend/desktop/font_atlas.h"
+#include "platform/engine/world.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "support/game_scene.h"
 
 namespace gobble::testing {
 namespace {
@@ -218,6 +222,24 @@ TEST(Utf8, DecodesWhatTheGameWritesAndSurvivesBrokenBytes) {
       {"\xE2\x82" "x", U"\uFFFD\uFFFDx"},  // cut short before a plain character
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.in), c.out) << c.in;
+}
+
+// What a player sees before the first touch: every shown text keeps to the lines it was
+// written on (a phrase broken by its rectangle reads as a fault, "<  DRAG ... >" did).
+TEST_F(TextLayoutTest, TheTextsOnTheStartScreenAreNotBrokenByTheirRectangles) {
+  GameScene scene;
+  GameObject* canvas = scene.world().Find(GameScene::kCanvas);
+  ASSERT_NE(canvas, nullptr);
+  int checked = 0;
+  for (Text* t : canvas->GetComponentsInChildren<Text>()) {
+    if (!t->gameObject().activeInHierarchy() || t->shownText().empty()) continue;
+    size_t written = 1 + static_cast<size_t>(std::count(t->shownText().begin(), t->shownText().end(), '\n'));
+    TextLayout l = LayoutText(font(), t->shownText(), t->GetComponent<RectTransform>()->rect(),
+                              {t->fontSize, t->lineSpacing, t->alignment, t->wordWrap});
+    EXPECT_EQ(l.lines.size(), written) << t->gameObject().name << ": \"" << t->shownText() << "\"";
+    ++checked;
+  }
+  EXPECT_GE(checked, 5) << "the start screen's texts were found";
 }
 
 }  // namespace
