@@ -180,7 +180,7 @@ void RegisterCardTemplates(World& world) {
       auto* button = root->AddComponent<Button>();
       button->targetGraphic = card;
       Image* icon = MakeImage(w, "Card Icon", root->transform(), UiRect::At({0.5f, 0.62f}, {120, 120}), kCard);
-      Text* title = MakeText(w, "Card Title", root->transform(), UiRect::At({0.5f, 0.2f}, {190, 70}), "", 24, Color::White());
+      Text* title = MakeText(w, "Card Title", root->transform(), UiRect::At({0.5f, 0.2f}, {190, 92}), "", 22, Color::White());  // three words, three lines
       Text* locked = MakeText(w, "Locked Label", root->transform(), UiRect::At({0.5f, 0.62f}, {190, 80}), "", 26, kInk);
       locked->gameObject().SetActive(k.locked);
       MakeText(w, end_names::kCardBadge, root->transform(), UiRect::At({0.5f, 0.93f}, {120, 30}), k.badge, 20, Color::White());
@@ -428,7 +428,7 @@ MinigameUiHandler* BuildMinigameScreen(World& w, GameObject& canvas, const GameA
   GameObject* panel = MakeRect(w, "Minigame Panel", screen->transform(), UiRect::Stretch());
   GameObject* phase1 = MakeRect(w, "Phase 1", panel->transform(), UiRect::Stretch());
   auto* phase1Group = phase1->AddComponent<CanvasGroup>();
-  MakeText(w, "Choose Title", phase1->transform(), UiRect::At({0.5f, 0.78f}, {480, 80}), "CHOOSE A MINIGAME", 40, Color::White());
+  MakeText(w, "Choose Title", phase1->transform(), UiRect::At({0.5f, 0.735f}, {480, 80}), "CHOOSE A MINIGAME", 40, Color::White());
   // Clear but hit: a swipe between two cards still drags the row.
   GameObject* view = &MakeImage(w, "Minigame Scroll", phase1->transform(), UiRect::At({0.5f, 0.5f}, {540, 300}), Color::Clear(), true)->gameObject();
   auto* scroll = view->AddComponent<ScrollRect>();

@@ -242,5 +242,24 @@ TEST_F(TextLayoutTest, TheTextsOnTheStartScreenAreNotBrokenByTheirRectangles) {
   EXPECT_GE(checked, 5) << "the start screen's texts were found";
 }
 
+// Every text of every screen, shown now or later, fits its rectangle: wrapped lines that run
+// past the bottom print over what lies below.
+TEST_F(TextLayoutTest, EveryScreensTextFitsItsRectangle) {
+  GameScene scene;
+  GameObject* canvas = scene.world().Find(GameScene::kCanvas);
+  ASSERT_NE(canvas, nullptr);
+  for (Text* t : canvas->GetComponentsInChildren<Text>(true)) {
+    if (t->shownText().empty()) continue;
+    Rect r = t->GetComponent<RectTransform>()->rect();
+    TextLayout l = LayoutText(font(), t->shownText(), r, {t->fontSize, t->lineSpacing, t->alignment, t->wordWrap});
+    float height = static_cast<float>(l.lines.size()) * t->fontSize * Text::kLineHeightPerEm * t->lineSpacing;
+    EXPECT_LE(height, r.height + 1) << t->gameObject().name << ": \"" << t->shownText() << "\" needs " << l.lines.size() << " lines";
+    if (!l.glyphs.empty()) {
+      Bounds b = BoundsOf(l);
+      EXPECT_LE(b.x1 - b.x0, r.width + 1) << t->gameObject().name << ": \"" << t->shownText() << "\" is wider than its rectangle";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gobble::testing
