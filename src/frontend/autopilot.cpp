@@ -1,4 +1,5 @@
 #include "frontend/autopilot.h"
+#include "frontend/autopilot_ads.h"
 
 #include <cmath>
 #include <memory>
@@ -151,6 +152,7 @@ AutopilotSkill StartRunSkill() {
 Autopilot::Autopilot() {
   // In order of priority: the first skill that acts this frame wins.
   skills_ = {
+      AdsSkill(),
       AcceptPrivacySkill(),
       LoseScreenSkill(),
       ReviewPanelSkill(),

@@ -1,4 +1,5 @@
 #include "frontend/autopilot_end.h"
+#include "frontend/autopilot_ads.h"
 
 #include <memory>
 #include <optional>
@@ -118,7 +119,7 @@ bool MinigamePanel(World& world, AutopilotHand& hand, State& s) {
   if (!cards) return false;
   // A different card each panel so every minigame gets played; paid cards only while rewarded
   // ads pay. A card scrolled out of view is swiped in first, as a person would.
-  std::vector<GameObject*> pickable = PickableCards(*cards, RewardedAdsPay());
+  std::vector<GameObject*> pickable = PickableCards(*cards, RewardedAdsPay(world));
   if (pickable.empty()) return false;
   GameObject* card = pickable[static_cast<size_t>(s.panelChoices) % pickable.size()];
   Vec2 size = world.input().screenSize();
@@ -154,7 +155,7 @@ bool MinigamePanel(World& world, AutopilotHand& hand, State& s) {
 }
 
 bool RewardScreens(World& world, AutopilotHand& hand, State& s) {
-  bool pays = RewardedAdsPay();
+  bool pays = RewardedAdsPay(world);
   if (hand.Find(world, end_names::kThemeScreen)) {
     auto claim = pays ? PressableButton(world, hand, end_names::kThemeClaimButton) : std::nullopt;
     return Press(world, hand, s, claim ? claim : PressableButton(world, hand, end_names::kThemeNextButton));
@@ -167,7 +168,7 @@ bool RewardScreens(World& world, AutopilotHand& hand, State& s) {
 }
 }  // namespace
 
-bool RewardedAdsPay() { return !AdsManagerInstance::Instance || AutopilotAds::testAdsPay; }
+bool RewardedAdsPay(World& world) { return !AdsManagerInstance::Instance || (AutopilotAds::testAdsPay && !NoAdToastShowing(world)); }
 
 AutopilotSkill LevelEndSkill() {
   auto state = std::make_shared<State>();

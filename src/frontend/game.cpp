@@ -17,6 +17,8 @@
 #include "player/fixed_touch_field.h"
 #include "remote/firebase_remote.h"
 #include "core/global_constant.h"
+#include "ads/ads_manager.h"
+#include "ads/ump_manager.h"
 
 namespace gobble {
 
@@ -103,6 +105,8 @@ bool Game::Boot(std::ostream& err) {
   FixedTouchField::ResetGlobals();
   FirebaseRemote::ResetGlobals();
   GlobalConstant::ResetGlobals();
+  AdsManager::ResetGlobals();
+  UmpManager::ResetGlobals();
   RegisterTrackKinds(setup_.kinds);
   ContentProblems problems;
   setup_.content = LoadGameContent(options_.contentDir, setup_.kinds, problems);
@@ -120,7 +124,7 @@ bool Game::Boot(std::ostream& err) {
   RepairStoredProgress(*filePrefs_, setup_.content, prefsPath.string());
   world_->SetPrefs(filePrefs_.get());
   services_ = std::make_unique<Services>(*world_, servicesSettings,
-                                         ServicesOptions{options_.dataDir, options_.remoteConfig, options_.headless || options_.deterministicServices, options_.analytics});
+                                         ServicesOptions{options_.dataDir, options_.remoteConfig, options_.headless || options_.deterministicServices, options_.analytics, options_.network});
   setup_.services = services_.get();
   {
     SettingsProblems scratch;  // validated at load

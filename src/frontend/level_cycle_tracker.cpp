@@ -7,6 +7,8 @@
 #include "head/hunger.h"
 #include "level/level_spawner.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/sdk/local_ad_networks.h"
+#include "platform/sdk/services.h"
 #include "platform/engine/world.h"
 #include "rocket/rocket_manager.h"
 #include "stack/inventory.h"
@@ -95,6 +97,8 @@ void LevelCycleTracker::BeginCycle() {
   rampRef_.Reset(nullptr);
   took_ = false;
   startFrame_ = game_.world().time().frameCount;
+  interstitialsAtStart_ = AdsShown(false);
+  rewardedAtStart_ = AdsShown(true);
   levelShown_ = game_.setup().assets.levelNumber->Value() + 1;
 }
 
@@ -134,6 +138,13 @@ void LevelCycleTracker::LookAtExtra() {
   }
 }
 
+int LevelCycleTracker::AdsShown(bool rewarded) const {
+  Services& s = game_.services();
+  if (rewarded)
+    return s.mediation().shown(true) + s.secondNetwork().shown(SecondAdKind::Rewarded) + s.secondNetwork().shown(SecondAdKind::RewardedInterstitial);
+  return s.mediation().shown(false) + s.secondNetwork().shown(SecondAdKind::Interstitial);
+}
+
 void LevelCycleTracker::EndCycle(const std::string& result) {
   if (!inCycle_) return;
   inCycle_ = false;
@@ -154,7 +165,8 @@ void LevelCycleTracker::EndCycle(const std::string& result) {
     if (auto* r = dynamic_cast<UpDownRamp*>(ramp)) took_ |= r->_rewardedWatched;
     if (auto* r = dynamic_cast<Curve*>(ramp)) took_ |= r->IsRewarded();
   }
-  out_ << " extra=" << (extra_.empty() ? "none" : extra_) << " took=" << (took_ ? 1 : 0) << " minigame=" << minigame_ << "\n";
+  out_ << " extra=" << (extra_.empty() ? "none" : extra_) << " took=" << (took_ ? 1 : 0) << " minigame=" << minigame_
+       << " ads=" << AdsShown(false) - interstitialsAtStart_ << "/" << AdsShown(true) - rewardedAtStart_ << "\n";
   out_.flush();
 }
 

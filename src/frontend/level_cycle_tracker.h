@@ -54,6 +54,8 @@ class LevelCycleTracker {
   Ref<Object> rampRef_;  // the offered ramp (a curve or an up-down ramp), to ask whether it was opened
   bool took_ = false;
   int64_t startFrame_ = 0;
+  int AdsShown(bool rewarded) const;  // full-screen ads of both networks so far
+  int interstitialsAtStart_ = 0, rewardedAtStart_ = 0;
   int ended_ = 0;
   bool runOver_ = false;
   std::function<void()> unsubscribe_;

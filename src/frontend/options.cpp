@@ -114,7 +114,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
   app.add_option("--audio-log", audioLog, "Write what played (when no audio device is used) to FILE");
   app.add_option("--services", services, "Services settings FILE (default DATA/services.json, else the shipped one)");
   app.add_option("--remote-config", remoteConfig, "Remote values: a JSON FILE or an http://HOST:PORT/PATH address");
-  std::string analytics, analyticsReport;
+  std::string analytics, analyticsReport, network;
+  app.add_option("--network", network, "The device's connection at start: online or offline (the services settings may script changes)");
   app.add_option("--analytics", analytics, "Analytics output: off, files (DATA/analytics/*.jsonl, the default) or upload");
   app.add_option("--analytics-report", analyticsReport, "Print a per-level table of the analytics files in DATA and exit");
   try {
@@ -173,6 +174,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
       if (analytics != "off" && analytics != "files" && analytics != "upload")
         throw ArgumentError("--analytics: expected off, files or upload, got " + Shown(analytics));
       o.analytics = analytics;
+    }
+    if (app.count("--network")) {
+      if (network != "online" && network != "offline") throw ArgumentError("--network: expected online or offline, got " + Shown(network));
+      o.network = network;
     }
     if (app.count("--analytics-report")) o.analyticsReport = NonEmptyPath("--analytics-report", analyticsReport);
   } catch (const ArgumentError& e) {

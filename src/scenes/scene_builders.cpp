@@ -22,6 +22,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "player/fixed_touch_field.h"
+#include "scenes/ads_part.h"
 #include "scenes/app_part.h"
 #include "scenes/analytics_part.h"
 #include "scenes/game_scene_context.h"
@@ -179,6 +180,7 @@ void RegisterScenes(World& world, GameSetup& setup) {
     });
     BuildRemotePart(w, *s);
     BuildPerformancePart(w, *s);
+    BuildAdsManagerPart(w, *s);
   });
 
   world.scenes().Register(1, "Game", [s](World& w) {

@@ -1,3 +1,4 @@
+#include "platform/sdk/ad_services_settings.h"
 #include "platform/sdk/analytics_settings.h"
 #include "platform/sdk/local_remote_config.h"
 #include "platform/sdk/review_service.h"
@@ -12,6 +13,10 @@ const std::vector<ServiceSection>& ServiceSections() {
       {"analytics", [](const SettingsReader& r) { ReadAnalyticsSettings(r); }},
       {"device", [](const SettingsReader& r) { ReadDeviceSettings(r); }},
       {"review", [](const SettingsReader& r) { ReadReviewSettings(r); }},
+      {"mediation", [](const SettingsReader& r) { ReadMediationSettings(r); }},
+      {"secondNetwork", [](const SettingsReader& r) { ReadSecondNetworkSettings(r); }},
+      {"consent", [](const SettingsReader& r) { ReadConsentSettings(r); }},
+      {"network", [](const SettingsReader& r) { ReadConnectivitySettings(r); }},
   };
   return sections;
 }

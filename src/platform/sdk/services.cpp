@@ -7,6 +7,10 @@
 #include "platform/sdk/app_analytics.h"
 #include "platform/sdk/local_analytics.h"
 #include "platform/sdk/local_remote_config.h"
+#include "platform/device/device.h"
+#include "platform/prefs/file_prefs_store.h"
+#include "platform/sdk/local_ad_networks.h"
+#include "platform/sdk/local_consent.h"
 
 namespace gobble {
 
@@ -38,6 +42,7 @@ Services::Services(World& world, const ServicesSettings& settings, ServicesOptio
   secondAnalytics_ = std::make_unique<LocalSecondAnalytics>(*secondJournal_, frame);
   AttributionInstance::Instance = attribution_.get();
   SecondAnalyticsInstance::Instance = secondAnalytics_.get();
+  MakeAdServices(world, settings, options);
   if (analytics_.mode == "upload") {
     OutboxSettings o;
     std::string why;
@@ -56,6 +61,33 @@ Services::Services(World& world, const ServicesSettings& settings, ServicesOptio
   }
 }
 
+void Services::MakeAdServices(World& world, const ServicesSettings& settings, const ServicesOptions& options) {
+  SettingsProblems scratch;
+  if (options.dataDir.empty()) {
+    appPrefs_ = std::make_unique<MemoryPrefsStore>();
+  } else {
+    auto file = std::make_unique<FilePrefsStore>(options.dataDir / "app_prefs.json");
+    file->Load();
+    appPrefs_ = std::move(file);
+  }
+  ApplicationPreferencesInstance::Instance = appPrefs_.get();
+  const uint64_t seed = world.random().seed();
+  mediation_ = std::make_unique<LocalMediation>(queue_, ReadMediationSettings(settings.Section("mediation", scratch)), seed);
+  secondNetwork_ = std::make_unique<LocalSecondNetwork>(queue_, ReadSecondNetworkSettings(settings.Section("secondNetwork", scratch)), seed);
+  consent_ = std::make_unique<LocalConsent>(queue_, ReadConsentSettings(settings.Section("consent", scratch)), *appPrefs_);
+  MediationSdkInstance::Instance = mediation_.get();
+  SecondNetworkSdkInstance::Instance = secondNetwork_.get();
+  ConsentSdkInstance::Instance = consent_.get();
+
+  // Reachability: online or not at start, then the scripted changes by frame.
+  connectivity_ = ReadConnectivitySettings(settings.Section("network", scratch));
+  if (options.network == "online") connectivity_.online = true;
+  if (options.network == "offline") connectivity_.online = false;
+  auto state = [](bool online) { return online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable; };
+  world.device().SetInternetReachability(state(connectivity_.online));
+  for (const ConnectivityChange& c : connectivity_.pattern) world.device().ScheduleInternetReachability(c.frame, state(c.online));
+}
+
 void Services::SetUploadAllowed(bool allowed) {
   if (outbox_) outbox_->SetAllowed(allowed);
 }
@@ -68,6 +100,10 @@ void Services::FlushAnalytics() {
 
 Services::~Services() {
   FlushAnalytics();
+  if (MediationSdkInstance::Instance == mediation_.get()) MediationSdkInstance::Instance = nullptr;
+  if (SecondNetworkSdkInstance::Instance == secondNetwork_.get()) SecondNetworkSdkInstance::Instance = nullptr;
+  if (ConsentSdkInstance::Instance == consent_.get()) ConsentSdkInstance::Instance = nullptr;
+  if (ApplicationPreferencesInstance::Instance == appPrefs_.get()) ApplicationPreferencesInstance::Instance = nullptr;
   if (AttributionInstance::Instance == attribution_.get()) AttributionInstance::Instance = nullptr;
   if (SecondAnalyticsInstance::Instance == secondAnalytics_.get()) SecondAnalyticsInstance::Instance = nullptr;
   if (RemoteConfigInstance::Instance == remoteConfig_.get()) RemoteConfigInstance::Instance = nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdk/ad_services_settings.h"
 #include "platform/sdk/analytics_settings.h"
 #include "platform/sdk/service_queue.h"
 #include "platform/sdk/services_settings.h"
@@ -21,12 +22,17 @@ class AnalyticsJournal;
 class LocalAttribution;
 class LocalSecondAnalytics;
 class AnalyticsOutbox;
+class LocalMediation;
+class LocalSecondNetwork;
+class LocalConsent;
+class PrefsStore;
 
 struct ServicesOptions {
   std::filesystem::path dataDir;
   std::string remoteConfigValues;  // --remote-config FILE or http:// address
   bool deterministic = true;       // false: a windowed run never waits for a worker
   std::string analyticsMode;       // --analytics: off, files or upload (empty: the settings say)
+  std::string network;             // --network online|offline at start (empty: the settings say)
 };
 
 class Services {
@@ -52,8 +58,16 @@ class Services {
   // Upload mode: the outbox posts only once the player accepted the privacy terms.
   void SetUploadAllowed(bool allowed);
   AnalyticsOutbox* outbox() { return outbox_.get(); }
+  // The ad networks and the consent service, and the application's default preferences the
+  // consent service writes (DATA/app_prefs.json; in memory without a data folder).
+  LocalMediation& mediation() { return *mediation_; }
+  LocalSecondNetwork& secondNetwork() { return *secondNetwork_; }
+  LocalConsent& consent() { return *consent_; }
+  PrefsStore& applicationPreferences() { return *appPrefs_; }
+  const ConnectivitySettings& connectivity() const { return connectivity_; }
 
  private:
+  void MakeAdServices(World& world, const ServicesSettings& settings, const ServicesOptions& options);
   ServiceQueue queue_;
   std::unique_ptr<LocalRemoteConfig> remoteConfig_;
   std::unique_ptr<LocalAppAnalytics> appAnalytics_;
@@ -63,6 +77,11 @@ class Services {
   std::unique_ptr<LocalAttribution> attribution_;
   std::unique_ptr<LocalSecondAnalytics> secondAnalytics_;
   std::unique_ptr<AnalyticsOutbox> outbox_;
+  std::unique_ptr<PrefsStore> appPrefs_;
+  std::unique_ptr<LocalMediation> mediation_;
+  std::unique_ptr<LocalSecondNetwork> secondNetwork_;
+  std::unique_ptr<LocalConsent> consent_;
+  ConnectivitySettings connectivity_;
 };
 
 // The default instances (none while no Services lives).

@@ -100,6 +100,18 @@ SettingsReader SettingsReader::Object(const std::string& key) const {
   return SettingsReader(*v, file_, PathOf(key), *problems_);
 }
 
+std::vector<SettingsReader> SettingsReader::List(const std::string& key) const {
+  std::vector<SettingsReader> out;
+  const nlohmann::json* v = Field(key);
+  if (!v) return out;
+  if (!v->is_array()) {
+    Problem(key, "expected a list");
+    return out;
+  }
+  for (size_t i = 0; i < v->size(); ++i) out.emplace_back((*v)[i], file_, PathOf(key) + "[" + std::to_string(i) + "]", *problems_);
+  return out;
+}
+
 void SettingsReader::OnlyKeys(std::initializer_list<const char*> known) const {
   if (!node_->is_object()) return;
   for (auto it = node_->begin(); it != node_->end(); ++it) {

@@ -42,6 +42,8 @@ class SettingsReader {
   std::string Choice(const std::string& key, const std::string& fallback, std::initializer_list<const char*> choices) const;
   // A child object; absent reads as empty, a non-object is a problem and reads as empty.
   SettingsReader Object(const std::string& key) const;
+  // The elements of a list; absent reads as none, a non-list is a problem and reads as none.
+  std::vector<SettingsReader> List(const std::string& key) const;
   // Rejects keys not in `known` (a typo in a setting would otherwise be silently ignored).
   void OnlyKeys(std::initializer_list<const char*> known) const;
 
