@@ -130,6 +130,7 @@ bool Game::Boot(std::ostream& err) {
     SettingsProblems scratch;  // validated at load
     reviewService_->settings() = ReadReviewSettings(servicesSettings.Section("review", scratch));
   }
+  setup_.ads = options_.ads;
   ApplyDeviceFacts();
   AdjustCustomEvents::ResetState();
   AdjustCustomEvents::EventToken = services_->analyticsSettings().eventToken;

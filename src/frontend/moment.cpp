@@ -4,6 +4,7 @@
 
 #include "core/signals.h"
 #include "frontend/game.h"
+#include "scenes/ads_part.h"
 #include "scenes/end_part.h"
 #include "scenes/game_setup.h"
 #include "scenes/screens_part.h"
@@ -20,6 +21,8 @@ constexpr ShownMoment kShown[] = {
     {"start", scene_names::kStartPanel},       {"hunger", end_names::kHungerScreen},
     {"theme", end_names::kThemeScreen},        {"minigame-panel", end_names::kMinigameScreen},
     {"lose-panel", screen_names::kLosePanel},  {"settings", screen_names::kSettingsPanel},
+    {"test-ad", ads_names::kTestAd},           {"consent", ads_names::kConsentForm},
+    {"no-internet", ads_names::kNoInternetPanel},
 };
 
 constexpr const char* kSignalMoments[] = {

@@ -114,7 +114,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
   app.add_option("--audio-log", audioLog, "Write what played (when no audio device is used) to FILE");
   app.add_option("--services", services, "Services settings FILE (default DATA/services.json, else the shipped one)");
   app.add_option("--remote-config", remoteConfig, "Remote values: a JSON FILE or an http://HOST:PORT/PATH address");
-  std::string analytics, analyticsReport, network;
+  std::string analytics, analyticsReport, network, ads = "on";
+  app.add_option("--ads", ads, "Ads: on (the local test networks, the default) or off (no ads manager)");
   app.add_option("--network", network, "The device's connection at start: online or offline (the services settings may script changes)");
   app.add_option("--analytics", analytics, "Analytics output: off, files (DATA/analytics/*.jsonl, the default) or upload");
   app.add_option("--analytics-report", analyticsReport, "Print a per-level table of the analytics files in DATA and exit");
@@ -175,6 +176,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
         throw ArgumentError("--analytics: expected off, files or upload, got " + Shown(analytics));
       o.analytics = analytics;
     }
+    if (ads != "on" && ads != "off") throw ArgumentError("--ads: expected on or off, got " + Shown(ads));
+    o.ads = ads == "on";
     if (app.count("--network")) {
       if (network != "online" && network != "offline") throw ArgumentError("--network: expected online or offline, got " + Shown(network));
       o.network = network;

@@ -31,6 +31,9 @@ struct GameOptions {
   std::string analytics;  // --analytics off|files|upload (empty: the services settings say; shipped: files)
   std::filesystem::path servicesFile;  // --services: else DATA/services.json, else the shipped one
   std::string remoteConfig;             // --remote-config FILE or http://HOST:PORT/PATH
+  // The ads manager and its networks. The command line turns them on (--ads off: none); options
+  // made in code run without, as the placements do when there is no manager.
+  bool ads = false;
   std::string network;                  // --network online|offline at start (empty: the services settings say)
   bool deterministicServices = false;   // a windowed run that still waits for slow services (screenshots)
 };

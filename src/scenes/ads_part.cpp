@@ -103,7 +103,7 @@ void RegisterInternetPanelTemplate(World& w) {
 }
 
 void BuildAdsManagerPart(World& w, GameSetup& setup) {
-  if (!setup.services || AdsManager::Instance) return;
+  if (!setup.services || !setup.ads || AdsManager::Instance) return;
   RegisterInternetPanelTemplate(w);
 
   GameObject* screensCanvas = MakeCanvas(w, ads_names::kSdkScreens, 1000);

@@ -10,8 +10,8 @@ struct GameAssets;
 struct GameSetup;
 
 void BuildAdPlacements(World& w, const GameAssets& a);
-// Needs the run's services; without them (scenes built bare in tests) nothing is made and the
-// game runs without an ads manager.
+// Needs the run's services and ads switched on; otherwise nothing is made and the game runs
+// without an ads manager.
 void BuildAdsManagerPart(World& w, GameSetup& setup);
 // The no-internet panel's object template, "Prefabs/InternetPanel".
 void RegisterInternetPanelTemplate(World& w);

@@ -27,6 +27,7 @@ struct GameSetup {
   GameMaterials materials;
   TrackKindRegistry kinds;
   Services* services = nullptr;  // the run's outside services; none in tests that build scenes bare
+  bool ads = false;              // make the ads manager (needs the services)
 };
 
 // Every track-object kind the game knows. Subsystems add theirs here.

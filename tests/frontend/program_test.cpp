@@ -43,9 +43,9 @@ TEST(Program, PlaysFromTheSplashThroughThreeLevels) {
   TempDir dir;
   RunOutput r = Headless(Fresh(dir));
   ASSERT_EQ(r.code, 0) << r.err;
-  std::regex line(R"(^level=1 template=Meadow result=won frames=\d+ stack=\d+ coins=\d+ hunger=[0-9.]+ face=\d+ extra=\w+ took=[01] minigame=cannon\n)"
-                  R"(level=2 template=\w+ result=\w+ frames=\d+ stack=\d+ coins=\d+ hunger=[0-9.]+ face=\d+ extra=\w+ took=[01] minigame=(cannon|-)\n)"
-                  R"(level=\d template=\w+ result=\w+ frames=\d+ stack=\d+ coins=\d+ hunger=[0-9.]+ face=\d+ extra=\w+ took=[01] minigame=(cannon|-)\n)");
+  std::regex line(R"(^level=1 template=Meadow result=won frames=\d+ stack=\d+ coins=\d+ hunger=[0-9.]+ face=\d+ extra=\w+ took=[01] minigame=cannon ads=\d+/\d+\n)"
+                  R"(level=2 template=\w+ result=\w+ frames=\d+ stack=\d+ coins=\d+ hunger=[0-9.]+ face=\d+ extra=\w+ took=[01] minigame=(cannon|-) ads=\d+/\d+\n)"
+                  R"(level=\d template=\w+ result=\w+ frames=\d+ stack=\d+ coins=\d+ hunger=[0-9.]+ face=\d+ extra=\w+ took=[01] minigame=(cannon|-) ads=\d+/\d+\n)");
   EXPECT_TRUE(std::regex_search(r.out, line)) << r.out;
   std::regex hash(R"(\nhash=[0-9a-f]{16}\n$)");
   EXPECT_TRUE(std::regex_search(r.out, hash)) << r.out;
