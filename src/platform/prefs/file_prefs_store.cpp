@@ -177,19 +177,35 @@ void FilePrefsStore::SaveInBackground() {
   if (!Dirty()) return;
   {
     std::lock_guard<std::mutex> lock(writerMutex_);
+    // While the writer is busy the values stay dirty and go over whole once it is done: one
+    // copy of the map per write, not one per frame (a write takes many frames' time).
+    if (writing_ || pending_) {
+      heldBack_ = true;
+      return;
+    }
     pending_ = Entries();
     if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
   }
+  heldBack_ = false;
   SetDirty(false);
   writerWake_.notify_all();
 }
 
 void FilePrefsStore::WaitForWriter() {
-  {
-    std::unique_lock<std::mutex> lock(writerMutex_);
-    writerWake_.wait(lock, [this] { return !pending_ && !writing_; });
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(writerMutex_);
+      writerWake_.wait(lock, [this] { return !pending_ && !writing_; });
+    }
+    if (TakeWriteFailure()) {
+      heldBack_ = false;
+      SetDirty(true);
+      return;
+    }
+    // Values held back while the writer was busy are what the caller waits for too.
+    if (!heldBack_ || !Dirty()) return;
+    SaveInBackground();
   }
-  if (TakeWriteFailure()) SetDirty(true);
 }
 
 bool FilePrefsStore::Save() {

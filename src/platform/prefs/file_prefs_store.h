@@ -49,12 +49,14 @@ class FilePrefsStore : public BasicPrefsStore {
   std::string SaveError() const;
 
   // Saves that leave the frame: the values as they are now go to a writer thread, which runs
-  // the same durable sequence as Save. A snapshot handed over while the writer is busy replaces
-  // the one still waiting, so the disk sees the newest values and never a queue. The store is
-  // clean once handed over; a failed write makes it dirty again at the next call, so the next
-  // frame tries again. Nothing here blocks on the disk.
+  // the same durable sequence as Save. While a write is under way the values stay dirty and go
+  // over, newest first and whole, at the first call after it ends: the disk never sees a
+  // queue and the map is copied once per write, not once per frame. The store is clean once
+  // handed over; a failed write makes it dirty again at the next call, so the next frame tries
+  // again. Nothing here blocks on the disk.
   void SaveInBackground();
-  // Waits until every snapshot handed over is on disk (or failed). Quit, focus loss and tests.
+  // Waits until every snapshot handed over, and the values held back meanwhile, are on disk
+  // (or failed). Quit, focus loss and tests.
   void WaitForWriter();
   ~FilePrefsStore() override;
 
@@ -91,6 +93,7 @@ class FilePrefsStore : public BasicPrefsStore {
   std::optional<PrefsMap> pending_;
   bool writing_ = false;
   bool stopWriter_ = false;
+  bool heldBack_ = false;  // main thread: dirty values not handed over because the writer was busy
   std::optional<std::string> writerResult_;  // the last background write's error ("" for none), until the main thread looks
 };
 
