@@ -1,9 +1,14 @@
 #pragma once
-// Counts heap allocations made by this process (the benchmark binary replaces operator new).
+// Counts heap allocations made by the calling thread (the benchmark binary replaces operator
+// new).
 #include <cstdint>
 
 namespace gobble::bench {
 uint64_t AllocationCount();
+// While on, every allocation of the calling thread writes its call stack to stderr (for finding what allocates).
+void TraceAllocations(bool on);
+// GOBBLE_BENCH_TRACE_ALLOCS is set: benchmarks that count allocations trace them too.
+bool TraceRequested();
 }  // namespace gobble::bench
 
 // Reports allocations per iteration as the counter "allocs/iter".

@@ -61,12 +61,15 @@ void BM_TouchFrame(benchmark::State& state) {
   }
   gobble::Vec2 at = autopilot.hand().position();
   uint64_t frames = 0, allocs = 0, framesThatAllocated = 0;
+  const bool trace = gobble::bench::TraceRequested();
   for (auto _ : state) {
     // A small steady wiggle about the lane the autopilot chose: the finger moves every frame.
     float x = at.x + 6.0f * std::sin(static_cast<float>(frames) * 0.2f);
     world.input().QueuePointer(gobble::PointerEventKind::Move, {x, at.y});
     uint64_t before = gobble::bench::AllocationCount();
+    gobble::bench::TraceAllocations(trace);
     game.Step(kStep);
+    gobble::bench::TraceAllocations(false);
     const uint64_t made = gobble::bench::AllocationCount() - before;
     allocs += made;
     framesThatAllocated += made ? 1 : 0;

@@ -43,8 +43,8 @@ if(GOBBLE_IMGUI_INCLUDE_DIR AND GOBBLE_IMGUI_LIBRARY AND EXISTS ${GOBBLE_IMGUI_I
 endif()
 
 function(gobble_desktop_link_consumers)
-  if(TARGET gobble)
-    target_link_libraries(gobble PRIVATE gobble_desktop)
+  if(TARGET gobble-desktop)
+    target_link_libraries(gobble-desktop PRIVATE gobble_desktop)
   endif()
   if(TARGET test_frontend_desktop)
     target_link_libraries(test_frontend_desktop PRIVATE gobble_desktop)

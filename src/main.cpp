@@ -1,16 +1,49 @@
 // gobble: runs the game in a window, or headless for tests and CI.
+//
+// Built twice. `gobble-desktop` has the desktop front end (SDL, OpenGL) and does everything.
+// `gobble` has none of it, so a headless run loads no window, sound server or display
+// libraries; asked for a window or a screenshot, it becomes `gobble-desktop` (same folder,
+// same arguments, same process).
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "frontend/analytics_report.h"
-#include "frontend/desktop/desktop_runner.h"
 #include "frontend/game.h"
 #include "frontend/headless/headless_runner.h"
 #include "frontend/options.h"
 #include "platform/log/log.h"
 
+#ifdef GOBBLE_WITH_DESKTOP
+#include "frontend/desktop/desktop_runner.h"
+#else
+#include <unistd.h>
+#endif
+
 #ifndef GOBBLE_VERSION
 #define GOBBLE_VERSION "dev"
+#endif
+
+#ifndef GOBBLE_WITH_DESKTOP
+namespace {
+
+// Returns only when the desktop program could not be started.
+int ExecDesktop(char** argv) {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) self = argv[0];
+  const std::filesystem::path desktop = self.parent_path() / "gobble-desktop";
+  std::cout.flush();
+  std::cerr.flush();
+  ::execv(desktop.c_str(), argv);
+  std::cerr << "gobble: cannot start the desktop front end " << desktop.string() << ": " << std::strerror(errno)
+            << " (--headless runs without it)\n";
+  return 1;
+}
+
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -26,6 +59,9 @@ int main(int argc, char** argv) {
     return n == 0 ? 0 : 2;
   }
   Log::SetStderrMinLevel(LogLevel::Warning);
+#ifndef GOBBLE_WITH_DESKTOP
+  if (!o.screenshotFile.empty() || !o.headless) return ExecDesktop(argv);
+#else
   if (!o.screenshotFile.empty()) {
     if (o.screenshotFrames <= 0 && o.moment.empty()) o.screenshotFrames = 1;
     o.deterministicServices = true;
@@ -36,5 +72,6 @@ int main(int argc, char** argv) {
     o.headless = true;
   }
   if (!o.headless) return RunWindowed(o, std::cerr);
+#endif
   return RunHeadless(o, std::cout, std::cerr);
 }

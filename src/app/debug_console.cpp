@@ -65,7 +65,7 @@ void DebugConsole::Update() {
   }
   if (_deviceText) {
     const auto& v = world().device().vibrations();
-    std::string s = "vibrations " + std::to_string(v.size());
+    std::string s = "vibrations " + std::to_string(world().device().vibrationCount());
     if (!v.empty()) s += " (last " + std::to_string(v.back().milliseconds) + " ms at frame " + std::to_string(v.back().frame) + ")";
     const AudioOutput* out = world().audio().output();
     s += "\naudio " + std::string(out ? out->Name() : "none") + ", " + std::to_string(world().audio().plays().size()) + " recent plays";

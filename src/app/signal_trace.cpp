@@ -50,8 +50,10 @@ void SignalTrace::Note(const char* name) {
     _entries.back().frame = frame;
     return;
   }
+  if (_entries.capacity() < _capacity) _entries.reserve(_capacity);
+  if (_capacity == 0) return;
+  if (_entries.size() >= _capacity) _entries.erase(_entries.begin(), _entries.begin() + static_cast<std::ptrdiff_t>(_entries.size() - _capacity + 1));
   _entries.push_back({frame, name, 1});
-  while (_entries.size() > _capacity) _entries.pop_front();
 }
 
 }  // namespace gobble

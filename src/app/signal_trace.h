@@ -2,7 +2,6 @@
 // The recent signals on the bus, newest last, a run of the same signal counted on one line.
 // For the debug console; it listens after every gameplay listener and changes nothing.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,11 +29,13 @@ class SignalTrace : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  const std::deque<Entry>& entries() const { return _entries; }
+  const std::vector<Entry>& entries() const { return _entries; }
   void Note(const char* name);
 
  private:
-  std::deque<Entry> _entries;
+  // At most _capacity entries, oldest first; its room is taken once, so noting a signal never
+  // allocates (a deque would, each time its front block empties).
+  std::vector<Entry> _entries;
   std::vector<std::function<void()>> _unsubscribe;
 };
 

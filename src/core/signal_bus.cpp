@@ -18,7 +18,10 @@ uint32_t SignalKey::EnsureIndex() const {
 
 detail::SignalListenersBase& SignalBus::ListenersFor(const detail::SignalKey& key) {
   const uint32_t index = key.EnsureIndex();
-  if (index >= _subscribers.size()) _subscribers.resize(index + 1);
+  if (index >= _subscribers.size()) {
+    _subscribers.resize(index + 1);
+    SetFireTable(_subscribers.data(), _subscribers.size());
+  }
   auto& list = _subscribers[index];
   if (!list) list = key.makeListeners();
   return *list;

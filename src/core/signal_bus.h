@@ -159,11 +159,23 @@ class ISignalFireable {
   // A listener's exception reaches the caller and the remaining listeners are skipped.
   template <SignalType T>
   void Fire(const T& signal) {
-    if (const auto* list = FindListeners(detail::signalKey<T>)) static_cast<const detail::SignalListeners<T>*>(list)->Dispatch(signal);
+    // Inline, no virtual call: a firing is an index into the implementer's table.
+    const uint32_t index = detail::signalKey<T>.Index();
+    if (index >= fireCount_) return;
+    if (const detail::SignalListenersBase* list = fireTable_[index].get())
+      static_cast<const detail::SignalListeners<T>*>(list)->Dispatch(signal);
   }
 
  protected:
-  virtual detail::SignalListenersBase* FindListeners(const detail::SignalKey& key) const = 0;
+  // The implementer's lists by signal type index (kept current as it adds types).
+  void SetFireTable(const std::unique_ptr<detail::SignalListenersBase>* table, std::size_t count) {
+    fireTable_ = table;
+    fireCount_ = count;
+  }
+
+ private:
+  const std::unique_ptr<detail::SignalListenersBase>* fireTable_ = nullptr;
+  std::size_t fireCount_ = 0;
 };
 
 // The shared bus asset. Main thread only; no locks.

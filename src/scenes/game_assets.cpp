@@ -22,6 +22,8 @@ GameAssets CreateGameAssets(World& world, PrefsStore& prefs, const GameTuning& t
   a.camTarget = world.CreateAsset<GlobalTransform>("CamTarget");
   a.endPlatform = world.CreateAsset<GlobalTransform>("EndPlatform");
   a.inventory = world.CreateAsset<Inventory>("Inventory");
+  // A tall stack grows by one item a pickup and by a gate's count at once: room taken now.
+  a.inventory->Reserve(kStackRoom);
   return a;
 }
 

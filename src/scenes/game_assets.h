@@ -1,6 +1,8 @@
 #pragma once
 // The shared assets of a run: the bus and the shared values that components are wired to.
 // Created once, before any scene is built; they outlive scene changes and level refreshes.
+#include <cstddef>
+
 #include "core/global_values.h"
 #include "core/prefs_variable.h"
 #include "core/signal_bus.h"
@@ -10,6 +12,9 @@ namespace gobble {
 class World;
 class PrefsStore;
 struct GameTuning;
+
+// Stacked items the stack's lists hold without growing; past it they grow as usual.
+inline constexpr size_t kStackRoom = 256;
 
 struct GameAssets {
   SignalBus* bus = nullptr;

@@ -509,6 +509,7 @@ void BuildStackPart(GameSceneContext& ctx) {
 
   // The stack's root stays at the origin; stacked items are its children and move in world space.
   GameObject* root = w.CreateGameObject(stack_names::kStackRoot);
+  root->transform().ReserveChildren(kStackRoom);  // collected items are its children
   PickupSpec topSpec = t.burgerTop;
   topSpec.name = stack_names::kBurgerTop;
   GameObject* top = MakePickupObject(w, topSpec, &root->transform(), a.bus, false, 0);

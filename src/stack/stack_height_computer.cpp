@@ -7,6 +7,7 @@
 namespace gobble {
 
 void StackHeightComputer::Awake() {
+  _shares.reserve(256);  // one a stacked item: no growth on the frames items arrive
   _pickups = Cast<IListObservable<Pickup*>>(_inventory);
   _setStackHeight = Cast<IWriteable<float>>(_stackHeight);
   _getStackHeight = Cast<IReadable<float>>(_stackHeight);

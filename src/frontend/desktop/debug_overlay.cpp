@@ -81,7 +81,8 @@ void DebugOverlay::Draw(World& world, float frameSeconds) {
     if (vib.empty())
       ImGui::Text("vibrations 0");
     else
-      ImGui::Text("vibrations %zu  last %lld ms at frame %lld", vib.size(), static_cast<long long>(vib.back().milliseconds),
+      ImGui::Text("vibrations %llu  last %lld ms at frame %lld", static_cast<unsigned long long>(world.device().vibrationCount()),
+                  static_cast<long long>(vib.back().milliseconds),
                   static_cast<long long>(vib.back().frame));
     const AudioOutput* out = world.audio().output();
     ImGui::Text("audio %s", out ? out->Name() : "none");

@@ -61,7 +61,7 @@ const char* PermissionOutcomeName(PermissionOutcome o) {
   return "?";
 }
 
-Device::Device(World& world) : _world(world) {}
+Device::Device(World& world) : _world(world) { _vibrations.reserve(kVibrationsKept); }
 
 int64_t Device::Frame() const { return _world.time().frameCount; }
 
@@ -130,7 +130,11 @@ void Device::Vibrate(int64_t milliseconds) {
     Log::Warning("Vibrate: a negative duration (" + std::to_string(milliseconds) + " ms) is ignored");
     return;
   }
+  // The recent ones only: a run vibrates on every pickup, and the record must neither grow for
+  // the whole session nor allocate on the frame.
+  if (_vibrations.size() >= kVibrationsKept) _vibrations.erase(_vibrations.begin());
   _vibrations.push_back({Frame(), milliseconds});
+  ++_vibrationCount;
 }
 
 void Device::RequireAndroid(const char* call) const {

@@ -167,7 +167,11 @@ class Device {
   // Is the address safe to hand to a browser: http or https, printable, no spaces or quotes.
   static bool IsOpenableUrl(std::string_view url);
   void Vibrate(int64_t milliseconds);
+  // The last kVibrationsKept requests, oldest first.
+  static constexpr size_t kVibrationsKept = 64;
   const std::vector<VibrationRequest>& vibrations() const { return _vibrations; }
+  // Every request so far, the forgotten ones included.
+  uint64_t vibrationCount() const { return _vibrationCount; }
 
   // Android. Each call throws AndroidCallError off Android, without a current activity, or
   // when scripted to fail; a failed call is not recorded as done.
@@ -214,6 +218,7 @@ class Device {
 
   std::vector<UrlRequest> _urls;
   std::vector<VibrationRequest> _vibrations;
+  uint64_t _vibrationCount = 0;
   std::vector<ToastRecord> _toasts;
   bool _toastFails = false;
   std::vector<ActivityRecord> _activities;

@@ -1,5 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, a transform and an ordered list of components.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -53,8 +55,7 @@ class GameObject : public Object {
     // Answers are remembered per type until the component list changes: the casts are most
     // of the cost of a frame's lookups.
     const std::type_info* key = &typeid(T);
-    for (const auto& [k, v] : lookupCache_)
-      if (k == key) return static_cast<T*>(v);
+    if (void* const* hit = lookupCache_.Find(key)) return static_cast<T*>(*hit);
     T* found = nullptr;
     for (auto& c : components_)
       if (c && !c->destroyRequested_)
@@ -62,7 +63,7 @@ class GameObject : public Object {
           found = t;
           break;
         }
-    lookupCache_.emplace_back(key, found);
+    lookupCache_.Put(key, found);
     return found;
   }
   // Calls f(T&) for each live component of type T, in order, without building a list. f must
@@ -109,7 +110,25 @@ class GameObject : public Object {
   Scene* scene_ = nullptr;  // meaningful for roots; children follow their root
   size_t worldIndex_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
-  mutable std::vector<std::pair<const std::type_info*, void*>> lookupCache_;  // GetComponent's answers
+  // GetComponent's answers, the last few types asked, in the object itself: the first lookup
+  // on a new object (a pickup as it is collected) must not reach the heap.
+  struct LookupCache {
+    static constexpr size_t kSize = 8;
+    std::pair<const std::type_info*, void*> items[kSize] = {};
+    uint8_t count = 0, next = 0;
+    void* const* Find(const std::type_info* key) const {
+      for (size_t i = 0; i < count; ++i)
+        if (items[i].first == key) return &items[i].second;
+      return nullptr;
+    }
+    void Put(const std::type_info* key, void* value) {
+      items[next] = {key, value};
+      next = static_cast<uint8_t>((next + 1) % kSize);
+      if (count < kSize) ++count;
+    }
+    void clear() { count = next = 0; }
+  };
+  mutable LookupCache lookupCache_;
 };
 
 template <class T>

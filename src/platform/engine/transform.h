@@ -86,6 +86,8 @@ class Transform : public Object {
   size_t childCount() const { return children_.size(); }
   Transform* GetChild(size_t i) const { return children_[i]; }
   const std::vector<Transform*>& children() const { return children_; }
+  // Room for this many children without growing (a parent that collects objects as it goes).
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   size_t GetSiblingIndex() const;
   void SetSiblingIndex(size_t index);
   bool IsChildOf(const Transform* ancestor) const;

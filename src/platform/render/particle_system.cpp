@@ -1,6 +1,7 @@
 #include "platform/render/particle_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine/world.h"
@@ -23,39 +24,71 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
 // ---------------------------------------------------------------------------------------
 // Control
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
-  std::vector<ParticleSystem*> out{this};
-  if (!withChildren) return out;
-  for (ParticleSystem* p : gameObject().GetComponentsInChildren<ParticleSystem>(true))
-    if (p != this) out.push_back(p);
-  return out;
+namespace {
+
+// A system and the systems under it as weak refs, gathered before any of them is touched (a
+// stopped notification may deactivate or destroy members). A burst plays a family on the
+// frame it happens, so the usual few members sit on the stack, not the heap.
+class FamilyRefs {
+ public:
+  void Add(ParticleSystem* p) {
+    if (count_ < kInline)
+      inline_[count_++] = p;
+    else
+      spill_.emplace_back(p);
+  }
+  template <class F>
+  void ForEachLive(F&& f) const {
+    for (size_t i = 0; i < count_; ++i)
+      if (ParticleSystem* p = inline_[i].Get()) f(*p);
+    for (const Ref<ParticleSystem>& r : spill_)
+      if (ParticleSystem* p = r.Get()) f(*p);
+  }
+
+ private:
+  static constexpr size_t kInline = 16;
+  std::array<Ref<ParticleSystem>, kInline> inline_{};
+  size_t count_ = 0;
+  std::vector<Ref<ParticleSystem>> spill_;
+};
+
+// Depth first, inactive objects too, in the order GetComponentsInChildren gives.
+void AddChildren(const GameObject& go, const ParticleSystem* skip, FamilyRefs& out) {
+  go.ForEachComponent<ParticleSystem>([&](ParticleSystem& p) {
+    if (&p != skip) out.Add(&p);
+  });
+  for (const Transform* c : go.transform().children()) AddChildren(c->gameObject(), skip, out);
+}
+
+}  // namespace
+
+template <class F>
+void ParticleSystem::ForFamily(bool withChildren, F&& f) {
+  FamilyRefs family;
+  family.Add(this);
+  if (withChildren) AddChildren(gameObject(), this, family);
+  family.ForEachLive(f);
 }
 
 void ParticleSystem::Play(bool withChildren) {
-  auto list = Family(withChildren);
-  std::vector<Ref<ParticleSystem>> family(list.begin(), list.end());
-  for (auto& r : family)
-    if (ParticleSystem* p = r.Get()) p->PlayOne();
+  ForFamily(withChildren, [](ParticleSystem& p) { p.PlayOne(); });
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
-  auto list = Family(withChildren);
-  std::vector<Ref<ParticleSystem>> family(list.begin(), list.end());
-  // Stopped notifications may deactivate or destroy members of the family: hold weak refs.
-  for (auto& r : family)
-    if (ParticleSystem* p = r.Get()) p->StopOne(behavior);
+  ForFamily(withChildren, [behavior](ParticleSystem& p) { p.StopOne(behavior); });
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-  for (ParticleSystem* p : Family(withChildren))
-    if (p->state_ == State::Playing || p->state_ == State::Stopping) {
-      p->stateBeforePause_ = p->state_;
-      p->state_ = State::Paused;
+  ForFamily(withChildren, [](ParticleSystem& p) {
+    if (p.state_ == State::Playing || p.state_ == State::Stopping) {
+      p.stateBeforePause_ = p.state_;
+      p.state_ = State::Paused;
     }
+  });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-  for (ParticleSystem* p : Family(withChildren)) p->particles_.clear();
+  ForFamily(withChildren, [](ParticleSystem& p) { p.particles_.clear(); });
 }
 
 void ParticleSystem::PlayOne() {
@@ -255,6 +288,8 @@ void ParticleSystem::Finish() {
 
 void ParticleSystem::OnEnable() {
   world().render().RegisterParticleSystem(this);
+  // Room for the usual bursts now, while the level is built, not on the frame of the first one.
+  particles_.reserve(static_cast<size_t>(std::clamp(main.maxParticles, 0, 256)));
   if (main.playOnAwake) PlayOne();
 }
 

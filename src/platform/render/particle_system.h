@@ -151,7 +151,10 @@ class ParticleSystem : public Component {
 
  private:
   enum class State { Stopped, Playing, Stopping, Paused };
-  std::vector<ParticleSystem*> Family(bool withChildren);
+  // Calls f(ParticleSystem&) for this system and, with children, every one below it (each
+  // still alive when its turn comes), without building a list on the heap.
+  template <class F>
+  void ForFamily(bool withChildren, F&& f);
   void PlayOne();
   void StopOne(ParticleStopBehavior behavior);
   void EmitOne(Vec3 origin, Quat rotation);

@@ -9,12 +9,25 @@ namespace gobble {
 
 Linear3 SplineContainer::LocalToWorldLinear() const {
   // Composed from the root down: each level maps its child's frame by rotation * scale.
-  std::vector<const Transform*> chain;
-  for (const Transform* t = &transform(); t; t = t->parent()) chain.push_back(t);
+  // A follower asks every frame: the chain sits on the stack unless the hierarchy is deep.
+  constexpr size_t kInline = 32;
+  const Transform* inlineChain[kInline];
+  std::vector<const Transform*> deepChain;
+  size_t depth = 0;
+  for (const Transform* t = &transform(); t; t = t->parent()) {
+    if (depth < kInline) {
+      inlineChain[depth] = t;
+    } else {
+      if (deepChain.empty()) deepChain.assign(inlineChain, inlineChain + kInline);
+      deepChain.push_back(t);
+    }
+    ++depth;
+  }
+  const Transform* const* chain = deepChain.empty() ? inlineChain : deepChain.data();
   double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    Quat q = (*it)->localRotation();
-    Vec3 s = (*it)->localScale();
+  for (size_t i = depth; i-- > 0;) {
+    Quat q = chain[i]->localRotation();
+    Vec3 s = chain[i]->localScale();
     Vec3 cols[3] = {q * Vec3{s.x, 0, 0}, q * Vec3{0, s.y, 0}, q * Vec3{0, 0, s.z}};
     double out[9];
     for (int r = 0; r < 3; ++r)

@@ -6,6 +6,8 @@
 // A bound call names its target object, so cloning a hierarchy points it at the clone's
 // counterpart (RemapTargets) and a call whose target is gone is skipped with a warning.
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,33 +33,42 @@ class UiEvent {
 
   // A call bound in scene data: `invoke` receives the live target.
   void AddBound(Object* target, std::string methodName, Invoker invoke) {
-    _bound.push_back({Ref<Object>(target), std::move(methodName), std::move(invoke)});
+    Edit().bound.push_back({Ref<Object>(target), std::move(methodName), std::move(invoke)});
   }
   // A bound member function taking the event's own arguments.
   template <auto Method, class C>
   void AddBound(C* target, std::string methodName) {
     AddBound(target, std::move(methodName), [](Object* t, Args... a) { (static_cast<C*>(t)->*Method)(std::forward<Args>(a)...); });
   }
-  size_t GetBoundCallCount() const { return _bound.size(); }
-  const BoundCall& GetBoundCall(size_t i) const { return _bound.at(i); }
+  size_t GetBoundCallCount() const { return _lists ? _lists->bound.size() : 0; }
+  const BoundCall& GetBoundCall(size_t i) const {
+    if (!_lists) throw std::out_of_range("UiEvent::GetBoundCall: no bound calls");
+    return _lists->bound.at(i);
+  }
 
   // Run-time listeners. RemoveAllListeners leaves the bound calls alone.
-  void AddListener(const Delegate<void(Args...)>& listener) { _listeners.push_back(listener); }
+  void AddListener(const Delegate<void(Args...)>& listener) { Edit().listeners.push_back(listener); }
   void RemoveListener(const Delegate<void(Args...)>& listener) {
-    for (size_t i = _listeners.size(); i-- > 0;)
-      if (_listeners[i] == listener) {
-        _listeners.erase(_listeners.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!_lists) return;
+    const auto& listeners = _lists->listeners;
+    for (size_t i = listeners.size(); i-- > 0;)
+      if (listeners[i] == listener) {
+        auto& edited = Edit().listeners;
+        edited.erase(edited.begin() + static_cast<std::ptrdiff_t>(i));
         return;
       }
   }
-  void RemoveAllListeners() { _listeners.clear(); }
-  size_t ListenerCount() const { return _listeners.size(); }
+  void RemoveAllListeners() {
+    if (_lists && !_lists->listeners.empty()) Edit().listeners.clear();
+  }
+  size_t ListenerCount() const { return _lists ? _lists->listeners.size() : 0; }
 
-  // `context` names the owner in logs; `hook` names the event ("onClick").
+  // `context` names the owner in logs; `hook` names the event ("onClick"). A call may change
+  // the event it runs from: this invocation goes on with the lists as they were.
   void Invoke(const Object* context, const char* hook, Args... args) const {
-    auto bound = _bound;
-    auto listeners = _listeners;
-    for (const BoundCall& call : bound) {
+    if (!_lists) return;
+    const std::shared_ptr<const Lists> lists = _lists;  // a count, not a copy of the lists
+    for (const BoundCall& call : lists->bound) {
       Object* target = call.target.Get();
       if (!target) {
         Log::Warning(std::string(hook) + ": the target of bound call '" + call.methodName + "' no longer exists", context);
@@ -65,18 +76,31 @@ class UiEvent {
       }
       GuardedCall(context, hook, [&] { call.invoke(target, args...); });
     }
-    for (const auto& l : listeners) GuardedCall(context, hook, [&] { l(args...); });
+    for (const auto& l : lists->listeners) GuardedCall(context, hook, [&] { l(args...); });
   }
 
   // After cloning: bound calls aimed inside the original hierarchy aim at the clone.
   void RemapTargets(const CloneMap& map) {
-    for (BoundCall& call : _bound)
+    if (!_lists || _lists->bound.empty()) return;
+    for (BoundCall& call : Edit().bound)
       if (Object* t = call.target.Get()) call.target = map.Map(t);
   }
 
  private:
-  std::vector<BoundCall> _bound;
-  std::vector<Delegate<void(Args...)>> _listeners;
+  struct Lists {
+    std::vector<BoundCall> bound;
+    std::vector<Delegate<void(Args...)>> listeners;
+  };
+  // Copy on write: an invocation holds the lists it started with, and copies of the event
+  // (a cloned hierarchy) share them until one of them changes. Invoking allocates nothing.
+  Lists& Edit() {
+    if (!_lists)
+      _lists = std::make_shared<Lists>();
+    else if (_lists.use_count() > 1)
+      _lists = std::make_shared<Lists>(*_lists);
+    return *_lists;
+  }
+  std::shared_ptr<Lists> _lists;
 };
 
 }  // namespace gobble

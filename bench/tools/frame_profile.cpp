@@ -1,0 +1,155 @@
+// gobble_frame_profile TEMPLATE STACK [LEVELS]: frame times of whole level cycles of one level
+// template, played headless by the autopilot, with an Add gate of STACK items at the start of
+// the track (a copy of the shipped content, changed in a temporary folder). Every frame from
+// the boot to the build of the level after the last cycle counts: level builds, gates, the
+// finish and the end screens included. Prints p50, p99 and max of the frame's step (the
+// world's step and what the game does after it) and the slowest frames with their
+// allocations.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "alloc_counter.h"
+#include "frontend/autopilot.h"
+#include "frontend/game.h"
+#include "frontend/level_cycle_tracker.h"
+#include "platform/log/log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FrameSample {
+  int64_t frame;
+  double us;
+  uint64_t allocs;
+};
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+int Usage() {
+  std::cerr << "usage: gobble_frame_profile TEMPLATE STACK [LEVELS]\n"
+               "  TEMPLATE  a level template of content/game.json (e.g. Banquet)\n"
+               "  STACK     items an Add gate at the start of the track adds (0: no gate; at most 1000)\n"
+               "  LEVELS    level cycles to play (default 1)\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc > 4) return Usage();
+  const std::string templateName = argv[1];
+  char* end = nullptr;
+  const long stack = std::strtol(argv[2], &end, 10);
+  if (*end || stack < 0 || stack > 1000) return Usage();
+  long levels = 1;
+  if (argc == 4) {
+    levels = std::strtol(argv[3], &end, 10);
+    if (*end || levels < 1) return Usage();
+  }
+
+  const fs::path work = fs::temp_directory_path() / ("gobble-frame-profile-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  const fs::path content = work / "content";
+  const fs::path data = work / "data";
+  fs::create_directories(data);
+  fs::copy(GOBBLE_BENCH_CONTENT_DIR, content, fs::copy_options::recursive);
+
+  nlohmann::json game;
+  std::ifstream(content / "game.json") >> game;
+  const auto& names = game["levels"]["templates"];
+  auto at = std::find(names.begin(), names.end(), templateName);
+  if (at == names.end()) {
+    std::cerr << "gobble_frame_profile: no level template '" << templateName << "' in content/game.json\n";
+    fs::remove_all(work);
+    return 2;
+  }
+  const int templateIndex = static_cast<int>(at - names.begin());
+  if (stack > 0) {
+    const fs::path levelFile = content / "levels" / (templateName + ".json");
+    nlohmann::json level;
+    std::ifstream(levelFile) >> level;
+    const double width = level.value("width", 6.0);
+    nlohmann::json gate = nlohmann::json::object();
+    gate["kind"] = "gate";
+    gate["position"] = nlohmann::json::array({0, 0, 6});
+    gate["params"] = nlohmann::json::object();
+    gate["params"]["operation"] = "Add";
+    gate["params"]["quantity"] = stack;
+    gate["params"]["width"] = width;
+    level["objects"].insert(level["objects"].begin(), gate);
+    std::ofstream(levelFile) << level.dump(2);
+  }
+
+  gobble::Log::SetStderrMinLevel(gobble::LogLevel::Warning);
+  gobble::GameOptions o;
+  o.headless = true;
+  o.dataDir = data;
+  o.contentDir = content;
+  std::vector<FrameSample> samples;
+  std::ostringstream lines;
+  {
+    gobble::Game g(o);
+    if (!g.Boot(std::cerr)) {
+      fs::remove_all(work);
+      return 2;
+    }
+    g.UseRecordingAudio("frame profile", gobble::LogLevel::Info);
+    g.prefs().SetInt("CurrentLevel", templateIndex);
+    gobble::LevelCycleTracker tracker(g, lines);
+    gobble::Autopilot autopilot;
+    gobble::World& world = g.world();
+    constexpr float kStep = 1.0f / 60.0f;
+    // GOBBLE_BENCH_TRACE_ALLOCS: every allocation's call stack on stderr (the times then
+    // mean nothing).
+    const bool trace = gobble::bench::TraceRequested();
+    while (world.time().frameCount < o.maxFrames && tracker.EndedCycles() < levels && !tracker.RunOver()) {
+      autopilot.BeforeFrame(world);
+      const uint64_t before = gobble::bench::AllocationCount();
+      const auto start = std::chrono::steady_clock::now();
+      gobble::bench::TraceAllocations(trace);
+      g.Step(kStep);
+      gobble::bench::TraceAllocations(false);
+      const auto stop = std::chrono::steady_clock::now();
+      samples.push_back({world.time().frameCount, std::chrono::duration<double, std::micro>(stop - start).count(),
+                         gobble::bench::AllocationCount() - before});
+      tracker.AfterFrame();
+    }
+    g.NotifyQuit();
+  }
+  fs::remove_all(work);
+
+  std::cout << lines.str();
+  std::vector<double> times;
+  uint64_t allocs = 0, allocating = 0;
+  for (const FrameSample& s : samples) {
+    times.push_back(s.us);
+    allocs += s.allocs;
+    allocating += s.allocs ? 1 : 0;
+  }
+  std::printf("template=%s stack=%ld frames=%zu p50=%.1fus p99=%.1fus max=%.1fus allocs=%llu frames_allocating=%llu\n",
+              templateName.c_str(), stack, samples.size(), Percentile(times, 0.5), Percentile(times, 0.99),
+              Percentile(times, 1.0), static_cast<unsigned long long>(allocs), static_cast<unsigned long long>(allocating));
+  std::sort(samples.begin(), samples.end(), [](const FrameSample& a, const FrameSample& b) { return a.us > b.us; });
+  std::printf("slowest frames:\n");
+  for (size_t i = 0; i < std::min<size_t>(8, samples.size()); ++i)
+    std::printf("  frame=%lld %.1fus allocs=%llu\n", static_cast<long long>(samples[i].frame), samples[i].us,
+                static_cast<unsigned long long>(samples[i].allocs));
+  return 0;
+}
