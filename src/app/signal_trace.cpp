@@ -32,6 +32,7 @@ void SignalTrace::OnEnable() {
   auto* bus = Cast<ISignalObservable>(_signalBus);
   if (!bus) return;
   AllSignals::ForEach([&]<class T>() {
+    SignalName<T>();  // its name is made now, not on the frame the signal first fires
     auto listener = SignalListener<T>::From([this](T) { Note(SignalName<T>()); });
     bus->Subscribe(listener);
     _unsubscribe.push_back([bus, listener] { bus->Unsubscribe(listener); });

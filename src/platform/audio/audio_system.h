@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/engine/node_pool.h"
 #include "platform/engine/object.h"
 
 namespace gobble {
@@ -57,7 +58,8 @@ class AudioSystem {
   double clock() const;
 
   // Oldest first; beyond the limit the oldest records are dropped.
-  const std::deque<AudioPlayRecord>& plays() const { return _plays; }
+  using PlayLog = std::deque<AudioPlayRecord, PoolAllocator<AudioPlayRecord>>;
+  const PlayLog& plays() const { return _plays; }
   std::vector<AudioPlayRecord> TakePlays();
   void ClearPlays() { _plays.clear(); }
   void SetRecordLimit(size_t limit);
@@ -84,7 +86,9 @@ class AudioSystem {
   double _pausedSince = 0;
   double _pausedTotal = 0;
   float _listenerVolume = 1;
-  std::deque<AudioPlayRecord> _plays;
+  // A play a pickup: the record's blocks come back to a pool as the oldest drop out.
+  NodePool _playBlocks;  // before the log: it outlives it
+  PlayLog _plays{PoolAllocator<AudioPlayRecord>(&_playBlocks)};
   size_t _recordLimit = kDefaultRecordLimit;
   std::vector<AudioSource*> _sources;
   AudioOutput* _output = nullptr;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/engine/node_pool.h"
 #include "platform/engine/world.h"
 #include "platform/physics/bvh.h"
 #include "platform/physics/collider.h"
@@ -127,85 +128,6 @@ bool DestroyPending(const Collider& c) {
 
 bool LiveForEvents(const Collider& c) { return c.isActiveAndEnabled() && !DestroyPending(c); }
 
-// Nodes of the contact map come from free lists kept for the world's life: contacts begin and
-// end on trigger enters, the common event of a run, and must not reach the heap each time.
-// Larger requests (the bucket array) go to the heap as usual.
-class NodePool {
- public:
-  NodePool() = default;
-  NodePool(const NodePool&) = delete;
-  NodePool& operator=(const NodePool&) = delete;
-  ~NodePool() {
-    for (void* c : chunks_) ::operator delete(c);
-  }
-  void* Take(size_t size) {
-    FreeList& list = ListFor(size);
-    if (!list.head) Grow(list);
-    Slot* s = list.head;
-    list.head = s->next;
-    return s;
-  }
-  void Give(void* p, size_t size) { Push(ListFor(size), p); }
-
- private:
-  struct Slot {
-    Slot* next;
-  };
-  struct FreeList {
-    size_t size = 0;
-    Slot* head = nullptr;
-    size_t grown = 0;
-  };
-  static void Push(FreeList& list, void* p) {
-    Slot* s = static_cast<Slot*>(p);
-    s->next = list.head;
-    list.head = s;
-  }
-  static size_t Round(size_t size) {
-    constexpr size_t a = alignof(std::max_align_t);
-    return (std::max(size, sizeof(Slot)) + a - 1) / a * a;
-  }
-  FreeList& ListFor(size_t size) {
-    size = Round(size);
-    for (FreeList& l : lists_)
-      if (l.size == size) return l;
-    lists_.push_back({size, nullptr, 0});
-    return lists_.back();
-  }
-  void Grow(FreeList& list) {
-    const size_t count = std::max<size_t>(64, list.grown);  // doubles the list each time
-    char* chunk = static_cast<char*>(::operator new(count * list.size));
-    chunks_.push_back(chunk);
-    for (size_t i = count; i-- > 0;) Push(list, chunk + i * list.size);
-    list.grown += count;
-  }
-  std::vector<FreeList> lists_;
-  std::vector<void*> chunks_;
-};
-
-template <class T>
-struct PoolAllocator {
-  using value_type = T;
-  NodePool* pool;
-  explicit PoolAllocator(NodePool* p) : pool(p) {}
-  template <class U>
-  PoolAllocator(const PoolAllocator<U>& o) : pool(o.pool) {}  // NOLINT(google-explicit-constructor): rebinding
-  T* allocate(size_t n) {
-    if (n == 1) return static_cast<T*>(pool->Take(sizeof(T)));
-    return std::allocator<T>().allocate(n);
-  }
-  void deallocate(T* p, size_t n) {
-    if (n == 1)
-      pool->Give(p, sizeof(T));
-    else
-      std::allocator<T>().deallocate(p, n);
-  }
-  template <class U>
-  bool operator==(const PoolAllocator<U>& o) const {
-    return pool == o.pool;
-  }
-};
-
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -283,6 +205,8 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> freeGroups;
   std::unordered_map<const Transform*, uint32_t> groupOfAnchor;
   std::unordered_set<const Transform*> promoted;
+  // Contacts begin and end on trigger enters, the common event of a run: the map's nodes come
+  // from a pool kept for the world's life, not from the heap each time.
   NodePool contactNodes;  // before the map: it outlives it
   using ContactMap = std::unordered_map<uint64_t, Contact, std::hash<uint64_t>, std::equal_to<uint64_t>,
                                         PoolAllocator<std::pair<const uint64_t, Contact>>>;
