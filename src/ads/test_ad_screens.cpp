@@ -41,7 +41,7 @@ void TestAdScreens::ShowFullScreenAd(TestAdShow show) {
   }
   _show = std::move(show);
   _elapsed = 0;
-  if (_adTitle) _adTitle->SetText(_show->rewarded ? "TEST AD - REWARDED" : "TEST AD");
+  if (_adTitle) _adTitle->SetText("TEST AD");
   if (_adDetail)
     _adDetail->SetText(_show->network + " - " + _show->format + "\nPlacement: " + AdsManagerPlacement::ad_placement_name +
                        "\nNothing here is a real ad.");

@@ -19,6 +19,7 @@
 #include "platform/engine/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/sdk/analytics_journal.h"
 #include "platform/sdk/local_ad_networks.h"
 #include "platform/sdk/local_consent.h"
 #include "platform/sdk/services.h"
@@ -143,6 +144,46 @@ TEST(AdsManagerPacing, OneInterstitialPerDelayAndNoneTooSoon) {
   rig.Step(60 * 31);
   rig.manager->ShowInterstitial("Level_Fail");
   EXPECT_EQ(rig.max().shown(false), 2);
+}
+
+TEST(AdsManagerRevenue, EveryPaidImpressionOfBothNetworksReachesAnalytics) {
+  AdsRig rig(Formats("mediation", {{"rewarded", {{"fill", 0}}}}));
+  rig.Start();
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (const std::string& l : rig.services->secondAnalyticsJournal().lines()) n += l.find(what) != std::string::npos;
+    return n;
+  };
+  const int banners = count("\"adType\":\"Banner\"");
+  rig.manager->ShowInterstitial("Level_Complete");
+  rig.WaitOutAd();
+  rig.manager->RewardedVideo([] {}, "Hunger_Bar");
+  rig.WaitOutAd();
+  EXPECT_EQ(count("\"adType\":\"Interstitial\""), 1) << "the mediation interstitial";
+  EXPECT_EQ(count("\"adType\":\"Rewarded\""), 1) << "the second network's rewarded ad";
+  EXPECT_EQ(banners, 0) << "no banner was asked to show";
+  rig.manager->ShowBanner();
+  EXPECT_EQ(count("\"adType\":\"Banner\""), 1);
+}
+
+TEST(InternetPanelAlternative, SwitchesItsPanelOnWhileOfflineAndOffersTheWifiSettings) {
+  World world;
+  world.BeginBatch();
+  GameObject* panelObject = world.CreateGameObject("Panel");
+  auto* panel = world.CreateGameObject("Internet Panel")->AddComponent<InternetPanel>();
+  panel->internetPanel = panelObject;
+  world.EndBatch();
+  panelObject->SetActive(false);
+  world.Step(kStep, 2);
+  EXPECT_FALSE(panelObject->activeSelf());
+  panel->OnOkInternetConnectionPanel();
+  EXPECT_TRUE(world.device().activities().empty()) << "online: nothing to open";
+  world.device().SetInternetReachability(NetworkReachability::NotReachable);
+  world.Step(kStep);
+  EXPECT_TRUE(panelObject->activeSelf());
+  panel->OnOkInternetConnectionPanel();
+  ASSERT_EQ(world.device().activities().size(), 1u);
+  EXPECT_EQ(world.device().activities()[0].action, kActionWifiSettings);
 }
 
 TEST(AdsManagerPacing, TheGameIsPausedUnderAFullScreenAdAndComesBackAfterIt) {

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <regex>
 #include <sstream>
 
+#include "frontend/autopilot.h"
+#include "frontend/game.h"
 #include "frontend/headless/headless_runner.h"
+#include "frontend/level_cycle_tracker.h"
+#include "platform/engine/world.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "scenes/ads_part.h"
 #include "support/temp_dir.h"
 
 namespace gobble {
@@ -98,6 +106,45 @@ TEST(AdsRun, OfflineAtStartBlocksBehindThePanelAndPlaysOnOnceBackOnline) {
   RunResult online = Headless(other, pattern, 1);
   ASSERT_EQ(online.code, 0) << online.err;
   EXPECT_EQ(FrameOf(Read(other.path() / "data/analytics/second_analytics.jsonl"), "InternetPopup"), -1);
+}
+
+bool Under(const GameObject& go, const char* rootName) {
+  for (const Transform* t = &go.transform(); t; t = t->parent())
+    if (t->gameObject().name == rootName) return true;
+  return false;
+}
+
+TEST(AdsRun, TheBannerNeverCoversAButtonOfTheGame) {
+  TempDir dir;
+  GameOptions o;
+  o.headless = true;
+  o.ads = true;
+  o.contentDir = testing::ShippedContent();
+  o.dataDir = dir.path();
+  Game game(o);
+  std::ostringstream err, out;
+  ASSERT_TRUE(game.Boot(err)) << err.str();
+  LevelCycleTracker tracker(game, out);
+  Autopilot autopilot;
+  World& world = game.world();
+  int bannerFrames = 0;
+  std::set<std::string> covered;
+  while (tracker.EndedCycles() < 4 && world.time().frameCount < 60 * 60 * 6) {
+    autopilot.BeforeFrame(world);
+    game.Step(1.0f / 60.0f);
+    tracker.AfterFrame();
+    GameObject* banner = world.Find(ads_names::kTestBanner);
+    if (!banner) continue;
+    ++bannerFrames;
+    const float top = banner->GetComponent<RectTransform>()->WorldRect().yMax();
+    for (GameObject* root : world.Roots())
+      for (Button* b : root->GetComponentsInChildren<Button>())
+        if (b->IsInteractable() && !Under(b->gameObject(), ads_names::kSdkScreens) && !Under(b->gameObject(), ads_names::kNoInternetPanel))
+          if (b->GetComponent<RectTransform>()->WorldRect().yMin() < top - 0.5f) covered.insert(b->gameObject().name);
+  }
+  EXPECT_EQ(tracker.EndedCycles(), 4) << out.str();
+  EXPECT_GT(bannerFrames, 1000);
+  for (const std::string& name : covered) ADD_FAILURE() << "the banner covers " << name;
 }
 
 }  // namespace

@@ -12,7 +12,18 @@
 
 #include <SDL.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/device/device.h"
+#include "platform/engine/world.h"
+#include "platform/log/log.h"
+
+extern char** environ;
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +32,50 @@
 namespace gobble {
 
 bool DesktopDisplayAvailable() { return DesktopWindow::DisplayAvailable(); }
+
+namespace {
+
+// The game asked the phone for its Wi-Fi screen: on the desktop the system's network settings
+// stand in when one of the usual tools is installed; otherwise a toast says so. The commands
+// are fixed; nothing from outside goes into them.
+class NetworkSettingsOpener {
+ public:
+  void AfterFrame(World& world) {
+    Device& device = world.device();
+    const auto& asked = device.activities();
+    for (; seen_ < asked.size(); ++seen_) {
+      const std::string& action = asked[seen_].action;
+      if (action != kActionPickWifiNetwork && action != kActionWifiSettings) continue;
+      if (!Spawn({"nm-connection-editor"}) && !Spawn({"gnome-control-center", "wifi"})) {
+        try {
+          device.ShowToast("The network settings can't be opened from here", ToastLength::Short);
+        } catch (const std::exception& e) {
+          Log::Info(e.what());
+        }
+      }
+    }
+    for (size_t i = children_.size(); i-- > 0;)
+      if (::waitpid(children_[i], nullptr, WNOHANG) != 0) children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+
+ private:
+  bool Spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    // A tool that is not there fails at once (exit 127 from the spawn).
+    if (::waitpid(pid, &status, WNOHANG) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 127) return false;
+    children_.push_back(pid);
+    return true;
+  }
+  size_t seen_ = 0;
+  std::vector<pid_t> children_;
+};
+
+}  // namespace
 
 int RunWindowed(const GameOptions& options, std::ostream& err) {
   Game game(options);
@@ -47,6 +102,7 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
   };
   Autopilot autopilot;
   World& world = game.world();
+  NetworkSettingsOpener networkSettings;
   while (window.PumpEvents(world)) {
     if (window.paused()) {
       window.Render(world);
@@ -55,6 +111,7 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
     if (options.autopilot) autopilot.BeforeFrame(world);
     window.SetFrameCap(EffectiveFrameCap(options.frameCap, world.device().targetFrameRate()));
     game.Step(window.frameSeconds());
+    networkSettings.AfterFrame(world);
     window.Render(world);
   }
   // The window told the world of a quit already; only the store is left to save.
