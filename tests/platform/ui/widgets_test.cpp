@@ -204,6 +204,9 @@ TEST(ButtonClick, ABoundCallOnACloneTargetsTheClone) {
   copyButton->Press();
   EXPECT_EQ(copyCounter->clicks, 1);
   EXPECT_EQ(counter->clicks, 0);
+  button->Press();
+  EXPECT_EQ(counter->clicks, 1) << "retargeting the clone's calls leaves the original's alone";
+  EXPECT_EQ(copyCounter->clicks, 1);
 
   // Bound to something outside the hierarchy that is gone: skipped with a warning.
   GameObject* other = world.CreateGameObject("Other");
@@ -213,6 +216,28 @@ TEST(ButtonClick, ABoundCallOnACloneTargetsTheClone) {
   world.Destroy(other);
   lone->Press();
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, "onClick: the target of bound call 'Add' no longer exists"));
+}
+
+// A click runs the calls as they were when it started: a listener that swaps itself for
+// another changes the next click, not this one.
+TEST(ButtonClick, ListenersChangedDuringAClickTakeEffectAtTheNext) {
+  World world;
+  Button* button = world.CreateGameObject("Play")->AddComponent<Button>();
+  std::vector<std::string> calls;
+  auto second = Delegate<void()>::From([&] { calls.push_back("second"); });
+  Delegate<void()> first;
+  first = Delegate<void()>::From([&] {
+    calls.push_back("first");
+    button->onClick.RemoveListener(first);
+    button->onClick.AddListener(second);
+  });
+  button->onClick.AddListener(first);
+  button->onClick.AddListener(Delegate<void()>::From([&] { calls.push_back("last"); }));
+  button->Press();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "last"}));
+  calls.clear();
+  button->Press();
+  EXPECT_EQ(calls, (std::vector<std::string>{"last", "second"}));
 }
 
 TEST(CanvasGroups, AlphaMultipliesDownTheHierarchy) {
