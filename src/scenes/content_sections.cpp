@@ -2,6 +2,7 @@
 
 #include "scenes/app_part.h"
 #include "scenes/audio_part.h"
+#include "scenes/camera_part.h"
 #include "scenes/end_part.h"
 #include "scenes/game_content.h"
 #include "scenes/player_part.h"
@@ -24,6 +25,7 @@ const std::vector<ContentSection>& ContentSections() {
       AudioContentSection(),
       RewardedContentSection(),
       AppContentSection(),
+      CameraContentSection(),
   };
   return sections;
 }

@@ -46,9 +46,6 @@ void BuildEndPart(GameSceneContext& ctx) {
   RegisterEndTemplates(w, setup);
   EndContent content = ReadEndContent(setup);
   RepairFaceIndex(*a.headIndex, static_cast<int>(content.heads.faces.size()));
-  // Award points are projected by the interface camera; until the camera rig brings its own, the
-  // main camera draws the interface.
-  if (a.uiCam && !a.uiCam->Value()) a.uiCam->SetValue(ctx.camera);
 
   BuildAdPlacements(w, a);
   std::vector<MinigameData*> cards = CreateMinigameCards(w, content.minigames);

@@ -21,7 +21,7 @@ static GameTuning ParseTuning(const Json& json, const std::string& file, Content
     r.ProblemHere("expected an object");
     return t;
   }
-  r.OnlyKeys({"startup", "prefsKeys", "levels", "movement", "player", "camera", "comment"});
+  r.OnlyKeys({"startup", "prefsKeys", "levels", "movement", "player", "comment"});
 
   ContentReader s = r.Object("startup");
   s.OnlyKeys({"loadingDuration", "privacyPolicyUrl"});
@@ -59,12 +59,6 @@ static GameTuning ParseTuning(const Json& json, const std::string& file, Content
   ContentReader p = r.Object("player", false);
   p.OnlyKeys({"width"});
   t.playerWidth = p.Float("width", t.playerWidth, 0.1f, 5.0f, false);
-
-  ContentReader c = r.Object("camera", false);
-  c.OnlyKeys({"position", "lookAt", "fieldOfView"});
-  t.cameraPosition = c.Vector3("position", t.cameraPosition, false);
-  t.cameraLookAt = c.Vector3("lookAt", t.cameraLookAt, false);
-  t.cameraFieldOfView = c.Float("fieldOfView", t.cameraFieldOfView, 10, 120, false);
   return t;
 }
 

@@ -32,10 +32,6 @@ struct GameTuning {
   float accelerationTime = 0.6f;
   // Player.
   float playerWidth = 0.8f;
-  // Camera.
-  Vec3 cameraPosition{0, 7, -9};
-  Vec3 cameraLookAt{0, 1, 8};
-  float cameraFieldOfView = 60;
 };
 
 struct GameContent {

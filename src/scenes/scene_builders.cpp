@@ -25,6 +25,7 @@
 #include "scenes/ads_part.h"
 #include "scenes/app_part.h"
 #include "scenes/analytics_part.h"
+#include "scenes/camera_part.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/game_setup.h"
 #include "scenes/remote_part.h"
@@ -187,7 +188,7 @@ void RegisterScenes(World& world, GameSetup& setup) {
     const GameTuning& t = s->content.tuning;
     const GameAssets& a = s->assets;
     GameSceneContext ctx{w, *s};
-    ctx.camera = MakeCamera(w, t.cameraPosition, t.cameraLookAt, t.cameraFieldOfView, {0.55f, 0.80f, 0.98f})->GetComponent<Camera>();
+    BuildCameraRig(ctx);
 
     // Curves move the whole rig, turns, climbs and rewinds the pivot inside it. Creation order
     // is the order they hear a refresh in: the curver first, back at its place; then the level

@@ -1,6 +1,7 @@
 #include "scenes/app_part.h"
 #include "scenes/analytics_part.h"
 #include "scenes/audio_part.h"
+#include "scenes/camera_part.h"
 #include "scenes/end_part.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/player_part.h"
@@ -24,6 +25,7 @@ const std::vector<GameScenePart>& GameSceneParts() {
       BuildRocketPart,
       BuildAppPart,
       BuildAnalyticsPart,
+      BuildCameraPart,
   };
   return parts;
 }
