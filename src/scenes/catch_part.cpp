@@ -61,7 +61,6 @@ void RegisterCatchTemplate(World& world, GameSetup& setup, const HeadsTuning& he
   world.templates().Register("Minigames/" + templateName, [s, h, t, decals, pipeMetal, pipeRim](World& w) {
     const GameAssets& a = s->assets;
     GameObject* root = w.CreateGameObject("Catch Minigame");
-    AddCameraStandIn(w, *root, a);
 
     HeadAreaOptions o;
     o.at = {0, 0, 8};

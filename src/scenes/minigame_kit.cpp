@@ -6,7 +6,6 @@
 #include "head/food_analyzer.h"
 #include "head/head.h"
 #include "head/splashes.h"
-#include "minigames/minigame_camera.h"
 #include "platform/engine/world.h"
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
@@ -121,10 +120,6 @@ HeadArea BuildHeadArea(World& w, GameObject& root, const GameAssets& a, const He
   unlocker->_headPopDuration = h.headPopDuration;
   unlocker->_totalHeads = static_cast<int>(h.faces.size());
   return out;
-}
-
-void AddCameraStandIn(World&, GameObject& root, const GameAssets& a) {
-  root.AddComponent<MinigameCamera>()->_signalBus = a.bus;
 }
 
 }  // namespace gobble

@@ -44,9 +44,5 @@ std::vector<Material*> SplashDecals(World& world, int count);
 HeadArea BuildHeadArea(World& w, GameObject& root, const GameAssets& a, const HeadsTuning& h, const std::vector<Material*>& decals,
                        const HeadAreaOptions& o);
 
-// Puts the main camera at the poses the minigame asks for (CamAdjustmentSignal) while the
-// minigame exists, and back where it was when it goes. Must be created before the components
-// that ask.
-void AddCameraStandIn(World& w, GameObject& root, const GameAssets& a);
 
 }  // namespace gobble

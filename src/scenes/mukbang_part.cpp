@@ -104,7 +104,6 @@ void RegisterMukbangTemplate(World& world, GameSetup& setup, const HeadsTuning& 
   world.templates().Register("Minigames/" + templateName, [s, h, t, decals, steel, cloth, dishPath, handController](World& w) {
     const GameAssets& a = s->assets;
     GameObject* root = w.CreateGameObject("Mukbang Minigame");
-    AddCameraStandIn(w, *root, a);
 
     HeadAreaOptions o;
     o.at = {0, 0, 9};
