@@ -64,7 +64,7 @@ void DrunkVisionEffect::OnDisable() {
 }
 
 void DrunkVisionEffect::OnDrunk(PoisonVialSignal) {
-  if (!_drunkShader) _drunkShader = world().render().FindShader(kDrunkDoubleVisionShader);
+  if (!_drunkShader) _drunkShader = world().render().FindShader(drunk_vision::kShaderName);
   if (!_mat && _drunkShader) {
     _mat = std::make_unique<Material>(_drunkShader);
     _mat->name = "Drunk Double Vision";

@@ -216,7 +216,6 @@ void RegisterBurgerStackTemplates(World& world, GameSetup& setup, const HeadsTun
   world.templates().Register("Minigames/" + templateName, [s, h, t, total, decals](World& w) {
     const GameAssets& a = s->assets;
     GameObject* root = w.CreateGameObject("Burger Stack Minigame");
-    AddCameraStandIn(w, *root, a);
     HeadAreaOptions o;
     o.at = {0, 0, kHeadZ};
     o.faceAt = {0, 2.6f, 0};

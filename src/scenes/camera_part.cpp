@@ -114,6 +114,7 @@ void BuildCameraRig(GameSceneContext& ctx) {
   auto* cam = main->AddComponent<Camera>();
   cam->fieldOfView = t.fieldOfView;
   cam->backgroundColor = {0.55f, 0.80f, 0.98f};
+  cam->clearFlags = CameraClearFlags::Skybox;  // a sky gradient the far track fades into
   auto* shake = main->AddComponent<CamShake>();
   shake->_signalBus = a.bus;
   shake->_shakeDuration = t.shakeDuration;

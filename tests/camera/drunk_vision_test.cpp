@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "camera/camera_rig.h"
 
 namespace gobble {
@@ -39,18 +41,16 @@ TEST(DrunkVision, APoisonVialFadesTheDistortionInHoldsAndFadesItOut) {
   EXPECT_LT(r.drunk->DistortAmp(), r.drunk->_distortAmp);
   const Material* m = Drawn(r, f);
   ASSERT_NE(m, nullptr) << "drunk: drawn through the pass";
-  EXPECT_EQ(m->shaderName(), kDrunkDoubleVisionShader);
+  EXPECT_EQ(m->shaderName(), drunk_vision::kShaderName);
   EXPECT_EQ(m->GetTexture("_MainTex"), f.src);
-  DrunkDoubleVisionParams p = DrunkDoubleVisionParams::From(*m);
-  EXPECT_FLOAT_EQ(p.distortAmp, r.drunk->DistortAmp());
-  EXPECT_GT(p.vignette, r.drunk->_vignette);
-  EXPECT_LT(p.vignette, 1.5f);
-  EXPECT_FLOAT_EQ(p.ghostOffsetPixels, 3);
-  EXPECT_FLOAT_EQ(p.ghostOpacity, 0.45f);
-  EXPECT_FLOAT_EQ(p.chromaticPixels, 1.2f);
-  EXPECT_FLOAT_EQ(p.distortFreq, 9);
-  EXPECT_FLOAT_EQ(p.distortSpeed, 1.2f);
-  EXPECT_FLOAT_EQ(p.grain, 0.2f);
+  // Every float the window's pass reads is written, with the fading values where they are now.
+  const float now[] = {3, 0.45f, 1.2f, r.drunk->DistortAmp(), 9, 1.2f, r.drunk->Blur(), r.drunk->Vignette(), 0.2f};
+  static_assert(std::size(now) == std::size(drunk_vision::kFloatProperties));
+  for (size_t i = 0; i < std::size(now); ++i)
+    EXPECT_FLOAT_EQ(m->GetFloat(drunk_vision::kFloatProperties[i]), now[i]) << drunk_vision::kFloatProperties[i];
+  EXPECT_GT(r.drunk->Vignette(), r.drunk->_vignette);
+  EXPECT_LT(r.drunk->Vignette(), 1.5f);
+  EXPECT_GT(r.drunk->Blur(), 0.0f);
 
   r.Seconds(0.5f);  // into the hold
   EXPECT_FLOAT_EQ(r.drunk->DistortAmp(), r.drunk->_distortAmp);

@@ -1,38 +1,19 @@
 #include "platform/render/drunk_double_vision.h"
 
+#include <iterator>
 #include <string>
 
+#include "platform/render/material.h"
+#include "platform/render/post_process.h"
 #include "platform/render/render_system.h"
 
 namespace gobble {
 
-DrunkDoubleVisionParams DrunkDoubleVisionParams::From(const Material& m) {
-  DrunkDoubleVisionParams p;
-  p.ghostOffsetPixels = m.GetFloat(kGhostOffsetPixels);
-  p.ghostOpacity = m.GetFloat(kGhostOpacity);
-  p.chromaticPixels = m.GetFloat(kChromaticPixels);
-  p.distortAmp = m.GetFloat(kDistortAmp);
-  p.distortFreq = m.GetFloat(kDistortFreq);
-  p.distortSpeed = m.GetFloat(kDistortSpeed);
-  p.blur = m.GetFloat(kBlur);
-  p.vignette = m.GetFloat(kVignette);
-  p.grain = m.GetFloat(kGrain);
-  return p;
-}
-
 Shader* RegisterDrunkDoubleVisionShader(RenderSystem& render) {
-  Shader* s = render.RegisterShader(std::string(kDrunkDoubleVisionShader));
-  const DrunkDoubleVisionParams d;
-  s->AddTexture("_MainTex")
-      .AddFloat("_GhostOffsetPixels", d.ghostOffsetPixels)
-      .AddFloat("_GhostOpacity", d.ghostOpacity)
-      .AddFloat("_ChromaticPixels", d.chromaticPixels)
-      .AddFloat("_DistortAmp", d.distortAmp)
-      .AddFloat("_DistortFreq", d.distortFreq)
-      .AddFloat("_DistortSpeed", d.distortSpeed)
-      .AddFloat("_Blur", d.blur)
-      .AddFloat("_Vignette", d.vignette)
-      .AddFloat("_Grain", d.grain);
+  Shader* s = render.RegisterShader(std::string(drunk_vision::kShaderName));
+  s->AddTexture("_MainTex");
+  for (size_t i = 0; i < std::size(drunk_vision::kFloatProperties); ++i)
+    s->AddFloat(drunk_vision::kFloatProperties[i], drunk_vision::kRestValues[i]);
   return s;
 }
 

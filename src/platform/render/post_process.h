@@ -5,6 +5,8 @@
 // with Blit: an unchanged copy, or the source drawn through a material (whose shader reads
 // the source as "_MainTex"). Several effects chain through temporaries. The blits are recorded
 // as commands; the front end executes them, headless runs and tests read them.
+#include <iterator>
+
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/render/material.h"
@@ -19,6 +21,10 @@ inline constexpr const char* kShaderName = "Hidden/DrunkDoubleVision";
 inline constexpr const char* kFloatProperties[] = {"_GhostOffsetPixels", "_GhostOpacity", "_ChromaticPixels",
                                                    "_DistortAmp",        "_DistortFreq",  "_DistortSpeed",
                                                    "_Blur",              "_Vignette",     "_Grain"};
+// What each of them holds when a material is made from the shader: the effect's own settings,
+// with distortion, blur and vignette at rest (the picture unbent).
+inline constexpr float kRestValues[] = {3, 0.45f, 1.2f, 0, 9, 1.2f, 0, 1.5f, 0.2f};
+static_assert(std::size(kRestValues) == std::size(kFloatProperties));
 }  // namespace drunk_vision
 
 struct BlitCommand {

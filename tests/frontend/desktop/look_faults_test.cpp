@@ -13,6 +13,7 @@
 #include "platform/engine/world.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
+#include "platform/render/post_process.h"
 #include "platform/render/material.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderers.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/text.h"
 #include "scenes/end_names.h"
 #include "scenes/game_setup.h"
+#include "scenes/stack_part.h"
+#include "core/signals.h"
 #include "stack/gate.h"
 #include "support/temp_dir.h"
 
@@ -206,6 +209,76 @@ TEST_F(LookTest, TheRewardScreenShowsWithoutTheMinigamesPromptAndBarUnderIt) {
   Frames(5);
   EXPECT_EQ(game->world().Find(end_names::kTapHint), nullptr) << "\"TAP TO SHOOT!\" under the reward screen";
   EXPECT_EQ(game->world().Find(end_names::kAmmoBar), nullptr) << "the power bar under the reward screen";
+}
+
+// The runner carries the burger in front of its chest: seen from the camera, the bottom bun of
+// a grown stack stands clear of the runner's body instead of behind it.
+TEST_F(LookTest, TheCameraLooksOverTheRunnerAtTheWholeBurger) {
+  Boot();
+  ASSERT_TRUE(PlayUntil("stack:4"));
+  Frames(20);
+  World& world = game->world();
+  GameObject* base = world.Find(stack_names::kBurgerBase);
+  GameObject* model = world.Find("Player Model");
+  ASSERT_NE(base, nullptr);
+  ASSERT_NE(model, nullptr);
+  CapturedFrame f = window.Capture(world);
+  Vec2 bun = OnScreen(base->transform().position());
+  Px c = At(f, bun);
+  EXPECT_FALSE(c.b > c.r + 40 && c.b > 150) << "the runner's blue body covers the bottom bun at " << bun.x << "," << bun.y << ": " << c.r
+                                            << "," << c.g << "," << c.b;
+  // Without the runner's body the pixel stays what it was: nothing of the body was in front.
+  model->SetActive(false);
+  Px bare = At(window.Capture(world), bun);
+  model->SetActive(true);
+  EXPECT_LT(std::abs(bare.r - c.r) + std::abs(bare.g - c.g) + std::abs(bare.b - c.b), 40);
+  // And the runner stands in the lower part of the screen with room for a tall stack above.
+  Vec2 feet = OnScreen(model->transform().position());
+  EXPECT_GT(feet.y, f.height * 0.08f);
+  EXPECT_LT(feet.y, f.height * 0.4f);
+}
+
+// A poison vial bends the window's picture (ghost, colour split, swim, dark corners) and the
+// picture comes back unchanged once the effect has faded.
+TEST_F(LookTest, APoisonVialDistortsThePictureAndItFadesBack) {
+  Boot();
+  ASSERT_TRUE(PlayUntil("run"));
+  Frames(30);
+  World& world = game->world();
+  Camera* cam = world.render().MainCamera();
+  ASSERT_NE(cam, nullptr);
+  auto differing = [&](const CapturedFrame& a, const CapturedFrame& b) {
+    int n = 0;
+    for (int y = 0; y < a.height; y += 6)
+      for (int x = 0; x < a.width; x += 6) {
+        Px p = At(a, {float(x), float(y)}), q = At(b, {float(x), float(y)});
+        n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30;
+      }
+    return n;
+  };
+  // The same frame with the camera's screen effects switched off, for comparison.
+  auto withoutEffects = [&] {
+    std::vector<PostProcessEffect*> effects = cam->gameObject().GetComponents<PostProcessEffect>();
+    for (PostProcessEffect* e : effects) e->SetEnabled(false);
+    CapturedFrame plain = window.Capture(world);
+    for (PostProcessEffect* e : effects) e->SetEnabled(true);
+    return plain;
+  };
+  game->setup().assets.bus->Fire(PoisonVialSignal());
+  Frames(50);  // past the fade-in
+  CapturedFrame drunk = window.Capture(world);
+  CapturedFrame plain = withoutEffects();
+  const int swum = differing(drunk, plain);
+  EXPECT_GT(swum, 1000) << "the picture swims and doubles";
+  Px corner = At(drunk, {4, 480}), plainCorner = At(plain, {4, 480});
+  EXPECT_LT(corner.r + corner.g + corner.b, plainCorner.r + plainCorner.g + plainCorner.b - 60) << "the edges darken";
+
+  Frames(60 * 6);
+  // Only the edges the multisampled picture smooths differently are left.
+  CapturedFrame faded = window.Capture(world), fadedPlain = withoutEffects();
+  EXPECT_LT(differing(faded, fadedPlain), swum / 4) << "faded out: the picture is unchanged again";
+  Px back = At(faded, {4, 480}), backPlain = At(fadedPlain, {4, 480});
+  EXPECT_NEAR(back.r + back.g + back.b, backPlain.r + backPlain.g + backPlain.b, 20) << "the edges are bright again";
 }
 
 }  // namespace
