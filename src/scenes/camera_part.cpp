@@ -8,15 +8,19 @@
 #include "camera/canvas_cam.h"
 #include "camera/drunk_vision_effect.h"
 #include "camera/ghost_cam.h"
+#include "camera/particle_system_controller.h"
+#include "camera/speedlines_handler.h"
 #include "camera/ui_cam_ref.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/drunk_double_vision.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
 #include "scenes/end_names.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/game_setup.h"
+#include "scenes/scene_kit.h"
 
 namespace gobble {
 
@@ -66,6 +70,33 @@ ContentSection CameraContentSection() {
 
 namespace {
 
+// Wind streaks flying past the rider from ahead; stopped, they run out and then the handler's
+// callback removes them.
+void RegisterSpeedlines(World& world) {
+  world.templates().Register(SpeedlinesHandler::kEffectPath, [](World& w) {
+    GameObject* root = w.CreateGameObject("Windlines Speedy");
+    root->transform().SetLocalPosition({0, 1.5f, 14});
+    root->transform().SetLocalEulerAngles({0, 180, 0});
+    auto* ps = root->AddComponent<ParticleSystem>();
+    ps->main.looping = true;
+    ps->main.playOnAwake = true;
+    ps->main.duration = 1;
+    ps->main.startLifetime = {0.5f, 0.7f};
+    ps->main.startSpeed = {28, 36};
+    ps->main.startSize = {0.06f, 0.12f};
+    ps->main.startColor = {1, 1, 1, 0.8f};
+    ps->main.maxParticles = 200;
+    ps->main.stopAction = ParticleStopAction::Callback;
+    ps->emission.rateOverTime = 80;
+    ps->shape.shapeType = ParticleShapeType::Cone;
+    ps->shape.radius = 3.5f;
+    ps->shape.angle = 4;
+    ps->material = ColorMaterial(w, "Windlines", {1, 1, 1, 0.8f});
+    root->AddComponent<ParticleSystemController>();
+    return root;
+  });
+}
+
 CameraTuning CameraTuningOf(const GameSetup& setup) {
   ContentProblems scratch;
   return ReadCameraTuning(SectionReader(setup.content, kCameraFile, scratch));
@@ -78,6 +109,7 @@ void BuildCameraRig(GameSceneContext& ctx) {
   const GameAssets& a = ctx.setup.assets;
   const CameraTuning t = CameraTuningOf(ctx.setup);
   RegisterDrunkDoubleVisionShader(w.render());
+  RegisterSpeedlines(w);
   Quat look = Quat::LookRotation(t.lookAt - t.position);
 
   // The ghost comes first: on a refresh it is back in place before the follower snaps to it.
@@ -163,7 +195,10 @@ void BuildCameraPart(GameSceneContext& ctx) {
     canvasCam->_uiCam = a.uiCam;
     canvasCam->_canvas = ctx.canvas->GetComponent<Canvas>();
   }
-  (void)w;
+  if (ctx.player) {
+    GameObject* lines = w.CreateGameObject(camera_names::kSpeedlines, &ctx.player->transform());
+    lines->AddComponent<SpeedlinesHandler>()->_signalBus = a.bus;
+  }
 }
 
 }  // namespace gobble
