@@ -20,31 +20,6 @@
 
 namespace gobble {
 
-ThemesTuning ReadThemesTuning(const ContentReader& root) {
-  ThemesTuning t;
-  root.OnlyKeys({"comment", "screen", "themes"});
-  ContentReader s = root.Object("screen");
-  s.OnlyKeys({"displayAfterLevels", "comment_displayAfterLevels"});
-  t.displayAfterLevels = s.Int("displayAfterLevels", t.displayAfterLevels, -1, 100000);
-  std::set<std::string> names;
-  for (const ContentReader& theme : root.Objects("themes")) {
-    theme.OnlyKeys({"name", "sky", "track", "side"});
-    ThemeSpec spec;
-    spec.name = theme.String("name", "Theme");
-    if (!names.insert(spec.name).second) theme.Problem("name", "theme \"" + spec.name + "\" is listed twice");
-    spec.sky = ReadColor(theme, "sky", Color::White());
-    spec.track = ReadColor(theme, "track", Color::White());
-    spec.side = ReadColor(theme, "side", Color::White());
-    t.themes.push_back(spec);
-  }
-  if (root.Has("themes") && t.themes.empty()) root.Problem("themes", "needs at least one theme");
-  return t;
-}
-
-ContentSection ThemesContentSection() {
-  return {kThemesFile, [](const ContentReader& r) { ReadThemesTuning(r); }};
-}
-
 HungerUiHandler* BuildHungerScreen(World& w, GameObject& canvas, Object* bus, Hunger* meter, ThemeUiHandler* theme) {
   GameObject* screen = MakeRect(w, end_names::kHungerScreen, canvas.transform(), UiRect::Stretch());
   Image* bg = MakeImage(w, "Hunger Bg", screen->transform(), UiRect::Stretch(), kDim, true);
@@ -86,7 +61,7 @@ ThemeUiHandler* BuildThemeScreen(World& w, GameObject& canvas, Object* bus, Obje
                             {0.60f, 0.58f, 0.55f}, "NO THANKS", 28);
   auto* themeCard = card->gameObject().AddComponent<ThemeCard>();
   themeCard->_levelNumber = levelNumber;
-  themeCard->_displayAfterLevels = t.displayAfterLevels;
+  themeCard->_changeAfterLevels = t.changeAfterLevels;
   for (const ThemeSpec& theme : t.themes) themeCard->_themes.push_back({theme.name, theme.sky, theme.track, theme.side});
   themeCard->_title = name;
   themeCard->_swatch = swatch;

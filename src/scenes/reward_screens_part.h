@@ -7,6 +7,7 @@
 #include "platform/math/vec.h"
 #include "scenes/content_reader.h"
 #include "scenes/content_sections.h"
+#include "scenes/themes_part.h"
 
 namespace gobble {
 
@@ -16,21 +17,6 @@ class Object;
 class Hunger;
 class HungerUiHandler;
 class ThemeUiHandler;
-
-inline constexpr const char* kThemesFile = "themes.json";
-
-struct ThemeSpec {
-  std::string name;
-  Color sky, track, side;
-};
-
-struct ThemesTuning {
-  int displayAfterLevels = 5;
-  std::vector<ThemeSpec> themes;
-};
-
-ThemesTuning ReadThemesTuning(const ContentReader& root);
-ContentSection ThemesContentSection();
 
 HungerUiHandler* BuildHungerScreen(World& w, GameObject& canvas, Object* bus, Hunger* meter, ThemeUiHandler* theme);
 ThemeUiHandler* BuildThemeScreen(World& w, GameObject& canvas, Object* bus, Object* levelNumber, const ThemesTuning& t);

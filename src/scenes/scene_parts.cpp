@@ -2,6 +2,7 @@
 #include "scenes/analytics_part.h"
 #include "scenes/audio_part.h"
 #include "scenes/camera_part.h"
+#include "scenes/themes_part.h"
 #include "scenes/end_part.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/player_part.h"
@@ -26,6 +27,7 @@ const std::vector<GameScenePart>& GameSceneParts() {
       BuildAppPart,
       BuildAnalyticsPart,
       BuildCameraPart,
+      BuildThemesPart,
   };
   return parts;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "camera/props.h"
 #include "level/level_checkpoint.h"
 #include "level/level_curving.h"
 #include "level/level_distance_calculator.h"
@@ -126,6 +127,7 @@ void RegisterTrackObjectKinds(TrackKindRegistry& kinds) {
   // Scenery beside the track: no contact, drawn only.
   RegisterKind(kinds, "decor", ReadDecor, [](TrackKindContext& ctx, GameObject& o, const DecorParams& p) {
     AddVisual(ctx.world, o, "Decor", p.shape, {0, p.size.y * 0.5f, 0}, p.size, ctx.setup.materials.decor);
+    o.AddComponent<Props>()->_levelProps = ctx.setup.assets.levelProps;  // the theme says whether it shows
   });
   RegisterTrackObstacleKinds(kinds);
   RegisterTrackShapeKinds(kinds);

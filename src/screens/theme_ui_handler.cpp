@@ -69,7 +69,7 @@ int ThemeCard::ThemeIndex(int n, int displayAfterLevels, int themeCount) {
 }
 
 void ThemeCard::OnEnable() {
-  int i = ThemeIndex(_getLevelNumber ? _getLevelNumber->Value() : 0, _displayAfterLevels, static_cast<int>(_themes.size()));
+  int i = ThemeIndex(_getLevelNumber ? _getLevelNumber->Value() : 0, _changeAfterLevels, static_cast<int>(_themes.size()));
   if (i < 0) return;
   const Theme& theme = _themes[static_cast<size_t>(i)];
   if (_title) _title->SetText(theme.Name);

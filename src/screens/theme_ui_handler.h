@@ -46,7 +46,8 @@ class ThemeUiHandler : public Component, public IPopable {
   std::function<void()> _continueAction;
 };
 
-// The theme the pop-up presents: one per `displayAfterLevels` levels, in order, round and round.
+// The theme the pop-up presents: the one the level `Theme` dresses the level in, a theme every
+// `_changeAfterLevels` levels, in order, round and round.
 class ThemeCard : public Component {
   GOBBLE_COMPONENT(ThemeCard)
  public:
@@ -58,7 +59,7 @@ class ThemeCard : public Component {
   };
   // Scene data.
   Object* _levelNumber = nullptr;
-  int _displayAfterLevels = 5;
+  int _changeAfterLevels = 5;
   std::vector<Theme> _themes;
   Text* _title = nullptr;
   Image* _swatch = nullptr;

@@ -42,6 +42,13 @@ TEST(CameraContent, BrokenValuesAreReportedWithFileAndPath) {
       {"camera.json", [](Json& j) { j["drunk"]["ghostOpacity"] = 2; }, "camera.json: $.drunk.ghostOpacity: value 2 out of range"},
       {"camera.json", [](Json& j) { j["drunk"]["blurr"] = 0.1; }, "camera.json: $.drunk.blurr: unknown field"},
       {"camera.json", [](Json& j) { j.erase("rig"); }, "camera.json: $.rig: missing field"},
+      {"themes.json", [](Json& j) { j["changeAfterLevels"] = 0; }, "themes.json: $.changeAfterLevels: value 0 out of range"},
+      {"themes.json", [](Json& j) { j["themes"][1]["trackPattern"] = "waves"; },
+       "themes.json: $.themes[1].trackPattern: expected none, stripes, checker or dots"},
+      {"themes.json", [](Json& j) { j["themes"][0]["background"]["scenery"] = "ocean"; },
+       "themes.json: $.themes[0].background.scenery: expected hills, candy, city or peaks"},
+      {"themes.json", [](Json& j) { j["themes"][3].erase("props"); }, "themes.json: $.themes[3].props: missing field"},
+      {"themes.json", [](Json& j) { j["themes"][2].erase("trackMarks"); }, "themes.json: $.themes[2].trackMarks: missing field"},
   };
   for (const Break& c : cases) {
     testing::TempDir dir("camera-content");

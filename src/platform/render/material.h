@@ -30,7 +30,8 @@ inline constexpr int kRenderQueueOverlay = 4000;
 enum class TexturePattern { None, Stripes, Checker, Dots };
 
 // A picture by name and size; the front end loads or makes the pixels. Without pixels of its
-// own a texture is drawn as its pattern in markColor (alpha: how strongly).
+// own a texture is drawn as baseColor (times the material's colour) with its pattern in
+// markColor over it (alpha: how strongly).
 class Texture : public Object {
  public:
   Texture() = default;
@@ -40,6 +41,7 @@ class Texture : public Object {
   int height = 0;
   TexturePattern pattern = TexturePattern::None;
   Color markColor = Color::White();
+  Color baseColor = Color::White();
 };
 
 // A texture a camera draws into (post-processing sources, destinations and temporaries).

@@ -12,6 +12,7 @@
 #include "frontend/moment.h"
 #include "platform/engine/world.h"
 #include "platform/physics/collider.h"
+#include "platform/prefs/file_prefs_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/post_process.h"
 #include "platform/render/material.h"
@@ -57,15 +58,15 @@ std::vector<Gate*> Gates(World& world) {
 // The shipped game, with `first` as the first level of the run.
 class LookTest : public ::testing::Test {
  protected:
-  void Boot(const std::string& first = "") {
+  void Boot(const std::string& first = "", const std::filesystem::path& data = {}) {
     DesktopOptions o;
     o.offscreen = true;
     o.vsync = false;
     o.frameCap = 0;
-    if (!window.Open(o))
+    if (!window.isOpen() && !window.Open(o))
       GTEST_SKIP() << "SDL's offscreen video driver could not start (" << window.error()
                    << "); it needs Debian's libegl1, libegl-mesa0 and libgl1-mesa-dri";
-    options.dataDir = dir.path() / "data";
+    options.dataDir = data.empty() ? dir.path() / "data" : data;
     options.contentDir = testing::ShippedContent();
     if (!first.empty()) {
       options.contentDir = dir.path() / "content";
@@ -279,6 +280,49 @@ TEST_F(LookTest, APoisonVialDistortsThePictureAndItFadesBack) {
   EXPECT_LT(differing(faded, fadedPlain), swum / 4) << "faded out: the picture is unchanged again";
   Px back = At(faded, {4, 480}), backPlain = At(fadedPlain, {4, 480});
   EXPECT_NEAR(back.r + back.g + back.b, backPlain.r + backPlain.g + backPlain.b, 20) << "the edges are bright again";
+}
+
+// Levels a theme apart are dressed differently: the road, its sides and the sky behind it.
+TEST_F(LookTest, EachThemeDressesItsLevelsDifferently) {
+  struct Look {
+    int level;
+    Px road, sky;
+  };
+  std::vector<Look> looks;
+  for (int level : {0, 5, 10, 15}) {
+    testing::TempDir data("look-theme");
+    {
+      FilePrefsStore prefs(data.path() / "prefs.json");
+      prefs.SetInt("LevelNumber", level);
+      ASSERT_TRUE(prefs.Save());
+    }
+    game.reset();
+    Boot("", data.path());
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(PlayUntil("run"));
+    Frames(30);
+    CapturedFrame f = window.Capture(game->world());
+    auto mean = [&](Rect r) {
+      long n = 0, red = 0, green = 0, blue = 0;
+      for (float x = r.xMin(); x < r.xMax(); x += 3)
+        for (float y = r.yMin(); y < r.yMax(); y += 3) {
+          Px c = At(f, {x, y});
+          red += c.r, green += c.g, blue += c.b, ++n;
+        }
+      return Px{static_cast<int>(red / n), static_cast<int>(green / n), static_cast<int>(blue / n)};
+    };
+    // The road a little ahead of the runner, beside the stack; the sky under the top bar.
+    Vec2 road = OnScreen({-1.6f, 0.05f, 5});
+    looks.push_back({level, mean(Rect(road.x - 20, road.y - 20, 40, 40)), mean(Rect(20, f.height - 330, f.width - 40, 40))});
+  }
+  auto far = [](Px a, Px b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30; };
+  for (size_t i = 0; i < looks.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_TRUE(far(looks[i].road, looks[j].road) || far(looks[i].sky, looks[j].sky))
+          << "levels " << looks[j].level << " and " << looks[i].level << " look alike: road " << looks[j].road.r << ","
+          << looks[j].road.g << "," << looks[j].road.b << " vs " << looks[i].road.r << "," << looks[i].road.g << "," << looks[i].road.b
+          << ", sky " << looks[j].sky.r << "," << looks[j].sky.g << "," << looks[j].sky.b << " vs " << looks[i].sky.r << ","
+          << looks[i].sky.g << "," << looks[i].sky.b;
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "camera/theme.h"
+
+#include <algorithm>
+
+#include "core/signal_binding.h"
+#include "platform/engine/world.h"
+#include "platform/render/material.h"
+
+namespace gobble {
+
+void Theme::Awake() {
+  _signalObservable = Cast<ISignalObservable>(_signalBus);
+  _setLevelProps = Cast<IWriteable<bool>>(_levelProps);
+  _getLevelNumber = Cast<IReadable<int>>(_levelNumber);
+  SetTheme();
+}
+
+void Theme::OnEnable() {
+  if (_signalObservable) _signalObservable->Subscribe(BindSignal<&Theme::OnLevelRefresh>(this));
+}
+
+void Theme::OnDisable() {
+  if (_signalObservable) _signalObservable->Unsubscribe(BindSignal<&Theme::OnLevelRefresh>(this));
+}
+
+int Theme::IndexFor(int n, int changeAfterLevels, int themeCount) {
+  if (themeCount <= 0) return -1;
+  int i = (n / std::max(1, changeAfterLevels)) % themeCount;
+  return i < 0 ? i + themeCount : i;
+}
+
+void Theme::SetTheme() {
+  int index = IndexFor(_getLevelNumber ? _getLevelNumber->Value() : 0, _changeAfterLevels, static_cast<int>(_data.size()));
+  if (index < 0) return;
+  _current = index;
+  const Data& d = _data[static_cast<size_t>(index)];
+  if (_rampMat) _rampMat->SetMainTexture(d.RampTexture);
+  if (_rampMatTransp) _rampMatTransp->SetMainTexture(d.RampTexture);
+  if (_finishMat) _finishMat->SetMainTexture(d.FinishTexture);
+  if (_sideMat) _sideMat->SetColor(d.SideColor);
+  if (_sideMatTransp) {
+    Color c = d.SideColor;
+    c.a = _sideMatTransp->color().a;
+    _sideMatTransp->SetColor(c);
+  }
+  if (_setLevelProps) _setLevelProps->SetValue(d.Props);
+  if (GameObject* old = _themeBg.Get()) world().Destroy(old);
+  _themeBg.Reset(d.Background.empty() ? nullptr : world().Instantiate(d.Background));
+}
+
+}  // namespace gobble
