@@ -116,7 +116,7 @@ void RegisterCatchTemplate(World& world, GameSetup& setup, const HeadsTuning& he
     manager->_stackHeight = a.stackHeight;
     manager->_swerve = swerve;
     manager->_pipeAnim = anim;
-    manager->_endingLayer = LayerMask::FromLayer(kEndingLayer);
+    manager->_endingLayer = LayerMask::FromLayers({kEndingLayer, kEndPlayerLayer});  // the head with its wall
     manager->_camPos = camPos;
     manager->_vfxPos = release;
     auto* loader = pipe->AddComponent<PipeLoader>();

@@ -555,7 +555,8 @@ void BuildEndPlatform(World& w, const GameAssets& a, const MinigamesTuning& t, M
   actions->_minigameMukbang = byId[2];
   actions->_minigameStack = byId[3];
   actions->_minigameHandler = handler;
-  actions->_endingLayer = LayerMask::FromLayer(kEndingLayer);
+  // The eating head (end player layer) comes up with the set it sits in, or the set's wall covers it.
+  actions->_endingLayer = LayerMask::FromLayers({kEndingLayer, kEndPlayerLayer});
   actions->_firstShowOnLevel = t.firstShowOnLevel;
   SetLayerRecursive(*platform, kEndingLayer);
 }

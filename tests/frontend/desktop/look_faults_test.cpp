@@ -24,6 +24,7 @@
 #include "scenes/game_setup.h"
 #include "scenes/stack_part.h"
 #include "core/signals.h"
+#include "head/head.h"
 #include "stack/gate.h"
 #include "support/temp_dir.h"
 
@@ -323,6 +324,28 @@ TEST_F(LookTest, EachThemeDressesItsLevelsDifferently) {
           << looks[j].road.g << "," << looks[j].road.b << " vs " << looks[i].road.r << "," << looks[i].road.g << "," << looks[i].road.b
           << ", sky " << looks[j].sky.r << "," << looks[j].sky.g << "," << looks[j].sky.b << " vs " << looks[i].sky.r << ","
           << looks[i].sky.g << "," << looks[i].sky.b;
+}
+
+// The catch lifts its set over the world; the eating head sitting in it comes up with it instead of
+// staying behind the set's wall.
+TEST_F(LookTest, TheCatchShowsTheHeadInFrontOfItsWall) {
+  Boot();
+  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_TRUE(PlayUntil("minigame-catch", 60000)) << "the autopilot picks the catch once it is offered";
+  Frames(120);
+  World& world = game->world();
+  Head* head = nullptr;
+  for (GameObject* root : world.Roots())
+    if (!head) head = root->GetComponentInChildren<Head>();
+  ASSERT_NE(head, nullptr);
+  CapturedFrame f = window.Capture(world);
+  Vec2 at = OnScreen(head->transform().position());
+  Px shown = At(f, at);
+  head->gameObject().SetActive(false);
+  Px gone = At(window.Capture(world), at);
+  head->gameObject().SetActive(true);
+  EXPECT_GT(std::abs(shown.r - gone.r) + std::abs(shown.g - gone.g) + std::abs(shown.b - gone.b), 40)
+      << "the head is drawn at " << at.x << "," << at.y << ": " << shown.r << "," << shown.g << "," << shown.b;
 }
 
 }  // namespace
