@@ -149,22 +149,30 @@ AutopilotSkill StartRunSkill() {
   };
 }
 
-Autopilot::Autopilot() {
+Autopilot::Autopilot(AutopilotPersona persona) : temper_(std::make_shared<AutopilotTemper>()) {
+  temper_->persona = persona;
+  temper_->now = persona.mood == AutopilotMood::Random ? AutopilotMood::Keen : persona.mood;
+  SteeringOptions steering;
+  steering.skill = persona.skill;
   // In order of priority: the first skill that acts this frame wins.
   skills_ = {
       AdsSkill(),
       AcceptPrivacySkill(),
-      LoseScreenSkill(),
+      LoseScreenSkill(temper_),
       ReviewPanelSkill(),
+      MoodSkill(temper_),
       LevelEndSkill(),
       MinigamesSkill(),
       StartRunSkill(),
-      SteerSkill(),
+      SteerSkill(DefaultSteeringRules(), steering, temper_),
   };
 }
 
 void Autopilot::BeforeFrame(World& world) {
   hand_.lookup().BeginFrame();
+  const bool start = hand_.Find(world, scene_names::kStartPanel) != nullptr;
+  if (start && !startShown_) temper_->NewAttempt(world);
+  startShown_ = start;
   if (hand_.UpdateTap(world)) return;
   for (auto& skill : skills_)
     if (skill(world, hand_)) return;

@@ -5,11 +5,13 @@
 // Each frame the skills are asked in order (see autopilot.cpp); the first that acts wins.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "frontend/autopilot_mood.h"
 #include "platform/math/vec.h"
 
 namespace gobble {
@@ -80,13 +82,16 @@ using AutopilotSkill = std::function<bool(World& world, AutopilotHand& hand)>;
 
 class Autopilot {
  public:
-  Autopilot();
+  explicit Autopilot(AutopilotPersona persona = {});
   // Queues this frame's pointer events (call before World::Step).
   void BeforeFrame(World& world);
   const AutopilotHand& hand() const { return hand_; }
+  const AutopilotTemper& temper() const { return *temper_; }
 
  private:
   AutopilotHand hand_;
+  std::shared_ptr<AutopilotTemper> temper_;
+  bool startShown_ = false;
   std::vector<AutopilotSkill> skills_;
 };
 

@@ -23,6 +23,7 @@ bool IsSelfOrChild(const GameObject* hit, const GameObject* of) {
     if (&t->gameObject() == of) return true;
   return false;
 }
+}  // namespace
 
 // The centre of a button a person can see and press: active, interactable and not covered by
 // anything drawn over it (an ad, another panel).
@@ -37,16 +38,15 @@ std::optional<Vec2> VisibleButtonCenter(World& world, AutopilotHand& hand, const
   if (hits.empty() || !IsSelfOrChild(hits.front().gameObject.Get(), go)) return std::nullopt;
   return center;
 }
-}  // namespace
 
-AutopilotSkill LoseScreenSkill() {
+AutopilotSkill LoseScreenSkill(std::shared_ptr<AutopilotTemper> temper) {
   struct State {
     Reaction seen;
     std::string level;     // the level as the bar shows it
     bool revived = false;  // revive already tried in this attempt
   };
   auto state = std::make_shared<State>();
-  return [state](World& world, AutopilotHand& hand) {
+  return [state, temper](World& world, AutopilotHand& hand) {
     // A new level number on the bar is a new attempt.
     if (GameObject* go = hand.Find(world, screen_names::kLevelText))
       if (auto* text = go->GetComponent<Text>(); text && text->text() != state->level) {
@@ -58,7 +58,8 @@ AutopilotSkill LoseScreenSkill() {
       return false;
     }
     // While the panel is up nothing else is pressed, also while an ad covers it.
-    auto at = VisibleButtonCenter(world, hand, state->revived ? screen_names::kGiveUpButton : screen_names::kReviveButton);
+    const bool revive = !state->revived && temper->Revives();
+    auto at = VisibleButtonCenter(world, hand, revive ? screen_names::kReviveButton : screen_names::kGiveUpButton);
     if (!at) {
       state->seen.Reset();
       return true;
@@ -66,7 +67,7 @@ AutopilotSkill LoseScreenSkill() {
     if (state->seen.Ready(world, kReaction)) {
       hand.Tap(world, *at);
       // Giving up builds the level again: the next attempt may revive once more.
-      state->revived = !state->revived;
+      state->revived = revive;
       state->seen.Reset();
     }
     return true;

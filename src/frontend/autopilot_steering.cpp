@@ -184,6 +184,10 @@ struct SteerState {
   float lastLevelZ = 0;
   int64_t lastFrame = -1;
   std::vector<Sighting> seen;
+  std::shared_ptr<AutopilotTemper> temper;
+  int64_t lapseUntil = -1;  // a lapse steers to lapseX until this frame
+  int64_t nextRoll = 0;
+  float lapseX = 0;
 };
 
 }  // namespace
@@ -218,8 +222,9 @@ const std::vector<SteeringRule>& DefaultSteeringRules() {
   return rules;
 }
 
-AutopilotSkill SteerSkill(std::vector<SteeringRule> rules, SteeringOptions options) {
+AutopilotSkill SteerSkill(std::vector<SteeringRule> rules, SteeringOptions options, std::shared_ptr<AutopilotTemper> temper) {
   auto state = std::make_shared<SteerState>();
+  state->temper = temper ? std::move(temper) : std::make_shared<AutopilotTemper>();
   state->rules = std::move(rules);
   state->options = options;
   return [state](World& world, AutopilotHand& hand) {
@@ -250,6 +255,7 @@ AutopilotSkill SteerSkill(std::vector<SteeringRule> rules, SteeringOptions optio
     state->seen.clear();
     for (Transform* c : levelRoot.transform().children())
       Look(c->gameObject(), state->rules, state->types, nearZ, playerPos.z + o.lookAhead, state->seen);
+    std::erase_if(state->seen, [&](const Sighting& s) { return state->temper->LeavesAlone(s.rule->key); });
 
     for (Sighting& key : state->seen) {
       if (key.rule->intent != Rule::Intent::Key) continue;
@@ -267,6 +273,22 @@ AutopilotSkill SteerSkill(std::vector<SteeringRule> rules, SteeringOptions optio
         float s = Score(x, playerPos.x, playerHalf, track, state->seen, nearZ, o.lookAhead);
         if (s > best) best = s, target = x;
       }
+    }
+    if (o.skill < 1) {
+      // A lapse: for a moment the player heads for the nearest thing ahead, good or bad.
+      Random& random = state->temper->random;
+      const int64_t frame = world.time().frameCount;
+      if (frame >= state->lapseUntil && frame >= state->nextRoll) {
+        state->nextRoll = frame + 30;
+        if (random.Value() < (1 - o.skill) * 0.35f) {
+          state->lapseUntil = frame + 45;
+          const Sighting* nearest = nullptr;
+          for (const Sighting& s : state->seen)
+            if (s.z > playerPos.z && (!nearest || s.z < nearest->z)) nearest = &s;
+          state->lapseX = nearest ? (nearest->minX + nearest->maxX) * 0.5f : track.centre + random.Range(-reach, reach);
+        }
+      }
+      if (frame < state->lapseUntil) target = state->lapseX;
     }
     target = Clamp(target, track.centre - reach, track.centre + reach);
 

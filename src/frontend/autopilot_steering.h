@@ -26,11 +26,14 @@ struct SteeringOptions {
   float deadZonePixels = 2;      // closer than this is close enough
   float edgeMargin = 0.3f;       // kept between the player and the track's edge
   float laneStep = 0.05f;        // the sideways resolution of the decision
+  float skill = 1;               // below 1: now and then a lapse steers into what lies ahead
 };
 
 // The kinds the game has so far, checked in order: the first matching rule wins.
 const std::vector<SteeringRule>& DefaultSteeringRules();
 
-AutopilotSkill SteerSkill(std::vector<SteeringRule> rules = DefaultSteeringRules(), SteeringOptions options = {});
+// `temper` gives the generator a lapse is drawn from (only used when options.skill < 1).
+AutopilotSkill SteerSkill(std::vector<SteeringRule> rules = DefaultSteeringRules(), SteeringOptions options = {},
+                          std::shared_ptr<AutopilotTemper> temper = nullptr);
 
 }  // namespace gobble

@@ -5,6 +5,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/recording_audio_output.h"
+#include "platform/log/file_log_sink.h"
 #include "platform/log/log.h"
 #include "platform/sdk/review_service.h"
 #include "platform/prefs/file_prefs_store.h"
@@ -25,6 +26,7 @@ namespace gobble {
 namespace {
 
 constexpr const char* kPrefsFile = "prefs.json";
+constexpr const char* kLogFile = "gobble.log";
 
 struct Fnv {
   uint64_t h = 1469598103934665603ULL;
@@ -99,6 +101,8 @@ Game::~Game() {
 
 PrefsStore& Game::prefs() { return *filePrefs_; }
 
+std::filesystem::path Game::PrefsFile() const { return filePrefs_ ? filePrefs_->FilePath() : std::filesystem::path(); }
+
 std::string Game::SaveError() const { return filePrefs_ ? filePrefs_->SaveError() : std::string(); }
 
 bool Game::Boot(std::ostream& err) {
@@ -107,6 +111,11 @@ bool Game::Boot(std::ostream& err) {
   GlobalConstant::ResetGlobals();
   AdsManager::ResetGlobals();
   UmpManager::ResetGlobals();
+  // The log goes to the data folder from the start, so it also holds what went wrong while
+  // loading; a folder that can't be made leaves only stderr (and the save reports it).
+  std::error_code ec;
+  std::filesystem::create_directories(options_.dataDir, ec);
+  logFile_ = std::make_unique<FileLogSink>(options_.dataDir / kLogFile);
   RegisterTrackKinds(setup_.kinds);
   ContentProblems problems;
   setup_.content = LoadGameContent(options_.contentDir, setup_.kinds, problems);
@@ -171,6 +180,10 @@ void Game::Step(float dt) {
   // Write-through, once per frame at most, on the store's writer thread: a durable save costs
   // a real disk milliseconds, a whole frame at worst.
   if (filePrefs_) filePrefs_->SaveInBackground();
+}
+
+void Game::WaitForSaves() {
+  if (filePrefs_) filePrefs_->WaitForWriter();
 }
 
 void Game::Save() {

@@ -17,6 +17,7 @@ namespace gobble {
 class AudioOutput;
 class ReviewService;
 class FilePrefsStore;
+class FileLogSink;
 class PrefsStore;
 class Services;
 
@@ -54,6 +55,10 @@ class Game {
   std::string SaveError() const;
   // The outside services of this run (made by Boot).
   Services& services() { return *services_; }
+  // Returns once every save handed to the writer thread is on disk (or failed).
+  void WaitForSaves();
+  // The preference file (empty before Boot).
+  std::filesystem::path PrefsFile() const;
 
   // A 64-bit hash of the world state: every scene object's pose and active flag, every stored
   // value. Same flags and seed give the same hash.
@@ -66,6 +71,7 @@ class Game {
   GameOptions options_;
   std::unique_ptr<World> world_;
   std::unique_ptr<FilePrefsStore> filePrefs_;
+  std::unique_ptr<FileLogSink> logFile_;
   std::unique_ptr<AudioOutput> audioOutput_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<ReviewService> reviewService_;

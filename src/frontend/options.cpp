@@ -45,7 +45,7 @@ uint64_t Whole(const std::string& flag, const std::string& text, uint64_t min, u
   return v;
 }
 
-[[maybe_unused]] double Fraction(const std::string& flag, const std::string& text, double min, double max) {
+double Fraction(const std::string& flag, const std::string& text, double min, double max) {
   char* end = nullptr;
   errno = 0;
   double v = text.empty() ? 0 : std::strtod(text.c_str(), &end);
@@ -103,9 +103,13 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
   app.add_option("--data-dir", dataDir, "Folder of the preferences and the log");
   app.add_option("--content", contentDir, "Content folder");
   app.add_flag("--autopilot", o.autopilot, "Let the autopilot play");
+  std::string skill, mood;
+  app.add_option("--autopilot-skill", skill, "0..1: how well the autopilot plays (default 1)");
+  app.add_option("--autopilot-mood", mood, "keen, quitter, restarter or random: what it does when it could stop");
   app.add_option("--record", record, "Record every frame's input events to FILE");
   app.add_option("--replay", replay, "Replay the input events recorded in FILE");
   app.add_flag("--check-content", o.checkContent, "Validate every content file and exit (2 on problems)");
+  app.add_flag("--check-invariants", o.checkInvariants, "Check the game's rules after every frame; stop at the first breach");
   app.add_option("--screenshot", screenshot, "Render offscreen and write a PNG");
   app.add_option("--frames", frames, "Frames to run before the screenshot (with --moment: after the moment, negative: before)");
   app.add_option("--moment", moment, "Take the screenshot at a moment of the run (start, gate-multiply, finish, theme, ...)");
@@ -169,6 +173,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, GameOptio
       if (!IsHttpAddress(remoteConfig) && !std::filesystem::is_regular_file(remoteConfig, ec))
         throw ArgumentError("--remote-config: no such file: " + remoteConfig);
       o.remoteConfig = remoteConfig;
+    }
+    if (app.count("--autopilot-skill")) o.autopilotSkill = static_cast<float>(Fraction("--autopilot-skill", skill, 0, 1));
+    if (app.count("--autopilot-mood")) {
+      if (mood != "keen" && mood != "quitter" && mood != "restarter" && mood != "random")
+        throw ArgumentError("--autopilot-mood: expected keen, quitter, restarter or random, got " + Shown(mood));
+      o.autopilotMood = mood;
     }
     if (app.count("--fps")) o.frameCap = static_cast<int>(Whole("--fps", fps, 1, 1000));
     if (app.count("--analytics")) {

@@ -16,9 +16,12 @@ struct GameOptions {
   std::filesystem::path dataDir;
   std::filesystem::path contentDir;
   bool autopilot = false;
+  float autopilotSkill = 1;           // 0..1
+  std::string autopilotMood = "keen";  // keen, quitter, restarter, random
   std::filesystem::path recordFile;
   std::filesystem::path replayFile;
   bool checkContent = false;
+  bool checkInvariants = false;  // headless: stop with status 1 at the first broken rule
   std::filesystem::path screenshotFile;
   int screenshotFrames = 0;
   // With a moment (see frontend/moment.h) the screenshot is taken screenshotFrames after the

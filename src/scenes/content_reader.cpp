@@ -1,5 +1,6 @@
 #include "scenes/content_reader.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -58,10 +59,11 @@ float ContentReader::Float(const std::string& key, float fallback, float min, fl
     Problem(key, "expected a number, found " + TypeName(*f));
     return fallback;
   }
-  float v = f->get<float>();
-  if (v < min || v > max) {
+  const double d = f->get<double>();
+  const float v = static_cast<float>(d);
+  if (!(d >= min && d <= max)) {
     std::ostringstream os;
-    os << "value " << v << " out of range [" << min << ", " << max << "]";
+    os << "value " << d << " out of range [" << min << ", " << max << "]";
     Problem(key, os.str());
     return fallback;
   }
@@ -103,14 +105,32 @@ std::string ContentReader::String(const std::string& key, const std::string& fal
   return f->get<std::string>();
 }
 
-Vec3 ContentReader::Vector3(const std::string& key, Vec3 fallback, bool required) const {
+// "" when `k` is three numbers within +-limit, else what is wrong.
+static std::string CheckTriple(const Json& k, float limit, Vec3* out) {
+  if (!k.is_array() || k.size() != 3 || !k[0].is_number() || !k[1].is_number() || !k[2].is_number())
+    return "expected [x, y, z] numbers";
+  double v[3];
+  for (int i = 0; i < 3; ++i) {
+    v[i] = k[static_cast<size_t>(i)].get<double>();
+    if (!(std::fabs(v[i]) <= limit)) {
+      std::ostringstream os;
+      os << "coordinate " << v[i] << " out of range [" << -limit << ", " << limit << "]";
+      return os.str();
+    }
+  }
+  *out = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+  return {};
+}
+
+Vec3 ContentReader::Vector3(const std::string& key, Vec3 fallback, bool required, float limit) const {
   const Json* f = Field(key, required);
   if (!f) return fallback;
-  if (!f->is_array() || f->size() != 3 || !(*f)[0].is_number() || !(*f)[1].is_number() || !(*f)[2].is_number()) {
-    Problem(key, "expected [x, y, z] numbers");
+  Vec3 v;
+  if (std::string err = CheckTriple(*f, limit, &v); !err.empty()) {
+    Problem(key, err);
     return fallback;
   }
-  return {(*f)[0].get<float>(), (*f)[1].get<float>(), (*f)[2].get<float>()};
+  return v;
 }
 
 std::vector<Vec3> ContentReader::Points(const std::string& key, bool required) const {
@@ -121,13 +141,17 @@ std::vector<Vec3> ContentReader::Points(const std::string& key, bool required) c
     Problem(key, "expected an array of at least two [x, y, z] points");
     return out;
   }
+  if (f->size() > kMaxContentPoints) {
+    Problem(key, std::to_string(f->size()) + " points, at most " + std::to_string(kMaxContentPoints));
+    return out;
+  }
   for (size_t i = 0; i < f->size(); ++i) {
-    const Json& k = (*f)[i];
-    if (!k.is_array() || k.size() != 3 || !k[0].is_number() || !k[1].is_number() || !k[2].is_number()) {
-      problems_->Add(file_, PathOf(key) + "[" + std::to_string(i) + "]", "expected [x, y, z] numbers");
+    Vec3 v;
+    if (std::string err = CheckTriple((*f)[i], kMaxContentCoordinate, &v); !err.empty()) {
+      problems_->Add(file_, PathOf(key) + "[" + std::to_string(i) + "]", err);
       continue;
     }
-    out.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>()});
+    out.push_back(v);
   }
   return out;
 }
@@ -160,7 +184,7 @@ ContentReader ContentReader::Object(const std::string& key, bool required) const
   return ContentReader(*f, file_, PathOf(key), *problems_);
 }
 
-std::vector<ContentReader> ContentReader::Objects(const std::string& key, bool required) const {
+std::vector<ContentReader> ContentReader::Objects(const std::string& key, bool required, size_t maxCount) const {
   std::vector<ContentReader> out;
   const Json* f = Field(key, required);
   if (!f) return out;
@@ -168,7 +192,8 @@ std::vector<ContentReader> ContentReader::Objects(const std::string& key, bool r
     Problem(key, "expected an array, found " + TypeName(*f));
     return out;
   }
-  for (size_t i = 0; i < f->size(); ++i) {
+  if (f->size() > maxCount) Problem(key, std::to_string(f->size()) + " entries, at most " + std::to_string(maxCount));
+  for (size_t i = 0; i < f->size() && i < maxCount; ++i) {
     std::string p = PathOf(key) + "[" + std::to_string(i) + "]";
     if (!(*f)[i].is_object()) {
       problems_->Add(file_, p, "expected an object, found " + TypeName((*f)[i]));

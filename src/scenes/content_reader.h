@@ -15,6 +15,13 @@ namespace gobble {
 
 using Json = nlohmann::json;
 
+// Bounds for every content value: far past what a level needs, well inside what the
+// simulation can handle (a coordinate of 1e39 is infinite as a float).
+inline constexpr float kMaxContentNumber = 1e6f;
+inline constexpr float kMaxContentCoordinate = 1e5f;
+inline constexpr size_t kMaxContentPoints = 1000;
+inline constexpr size_t kMaxContentObjects = 400;
+
 struct ContentProblem {
   std::string file;
   std::string path;
@@ -55,19 +62,23 @@ class ContentReader {
 
   bool Has(const std::string& key) const;
   // Required fields report "missing" and give the fallback; optional ones take `fallback` silently.
-  float Float(const std::string& key, float fallback, float min = -1e30f, float max = 1e30f, bool required = true) const;
+  // Every number has a range: the defaults keep a value finite and far from what a float can't hold.
+  float Float(const std::string& key, float fallback, float min = -kMaxContentNumber, float max = kMaxContentNumber,
+              bool required = true) const;
   int Int(const std::string& key, int fallback, int min = -2147483647, int max = 2147483647, bool required = true) const;
   bool Bool(const std::string& key, bool fallback, bool required = true) const;
   std::string String(const std::string& key, const std::string& fallback, bool required = true) const;
-  Vec3 Vector3(const std::string& key, Vec3 fallback, bool required = true) const;
+  // Each coordinate within +-`limit`.
+  Vec3 Vector3(const std::string& key, Vec3 fallback, bool required = true, float limit = kMaxContentCoordinate) const;
   std::vector<std::string> Strings(const std::string& key, bool required = true) const;
   // An array of at least two [x, y, z] points (a spline's knots, a route); a bad point is
   // reported by its index and left out.
+  // At most kMaxContentPoints points, each coordinate within +-kMaxContentCoordinate.
   std::vector<Vec3> Points(const std::string& key, bool required = true) const;
   // Child object; a missing or non-object child is a problem (when required) and reads as empty.
   ContentReader Object(const std::string& key, bool required = true) const;
-  // Elements of an array of objects.
-  std::vector<ContentReader> Objects(const std::string& key, bool required = true) const;
+  // Elements of an array of objects; more than `maxCount` is a problem (the first `maxCount` are read).
+  std::vector<ContentReader> Objects(const std::string& key, bool required = true, size_t maxCount = kMaxContentObjects) const;
   // Rejects keys not in `known` (typos in content are caught, not silently ignored).
   void OnlyKeys(std::initializer_list<const char*> known) const;
 

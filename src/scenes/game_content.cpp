@@ -4,10 +4,12 @@
 #include <set>
 
 #include "core/stored_limits.h"
+#include "platform/json/json_text.h"
 
 #include "platform/prefs/prefs_store.h"
 #include "scenes/content_sections.h"
 #include "scenes/rocket_part.h"
+#include "scenes/stack_levels.h"
 #include "scenes/track_kinds.h"
 
 namespace gobble {
@@ -120,6 +122,37 @@ GameContent LoadGameContent(const fs::path& dir, const TrackKindRegistry& kinds,
       problems.Add(gameFile, "$.levels.templates[" + std::to_string(i) + "]",
                    "no level template \"" + names[i] + "\" (expected levels/" + names[i] + ".json)");
   return content;
+}
+
+void CheckContentText(const std::string& file, std::string_view text, const TrackKindRegistry& kinds, ContentProblems& problems) {
+  JsonTextResult parsed = ParseJsonText(text);
+  if (!parsed.value) {
+    problems.Add(file, "$", "not valid JSON: " + parsed.error);
+    return;
+  }
+  const Json& json = *parsed.value;
+  if (file == "game.json") {
+    ParseTuning(json, file, problems);
+    return;
+  }
+  if (file.rfind("levels/", 0) == 0) {
+    ParseLevel(json, fs::path(file).stem().string(), file, kinds, problems);
+    return;
+  }
+  if (file.rfind(std::string(kStackLevelsFolder) + "/", 0) == 0) {
+    ParseStackLevel(json, file, problems);
+    return;
+  }
+  for (const ContentSection& section : ContentSections()) {
+    if (section.file != file) continue;
+    ContentReader r(json, file, "$", problems);
+    if (!json.is_object())
+      r.ProblemHere("expected an object");
+    else
+      section.validate(r);
+    return;
+  }
+  problems.Add(file, "$", "not a content file");
 }
 
 PrefsRules StoredValueRules(const GameTuning& tuning) {

@@ -45,6 +45,10 @@ struct GameContent {
 // Reads and validates the content folder; every problem goes to `problems` (nothing throws).
 GameContent LoadGameContent(const std::filesystem::path& dir, const TrackKindRegistry& kinds, ContentProblems& problems);
 
+// One content file's text through the same checks as at load (`file` as in the problems:
+// "game.json", "levels/NAME.json" or a subsystem file); for the fuzzer and tools.
+void CheckContentText(const std::string& file, std::string_view text, const TrackKindRegistry& kinds, ContentProblems& problems);
+
 // Type and range of every stored value the game reads; the preference loader applies them.
 PrefsRules StoredValueRules(const GameTuning& tuning);
 

@@ -95,9 +95,11 @@ HeadsTuning ReadHeadsTuning(const ContentReader& root) {
   t.maxSplashesToChange = s.Int("maxSplashesToChange", t.maxSplashesToChange, 1, 64);
   ContentReader b = s.Object("bursts");
   std::vector<const char*> paintNames(EnumInfo<Paint>::Names.begin(), EnumInfo<Paint>::Names.end());
-  for (const auto& [key, value] : b.node().items())
+  for (const auto& item : b.node().items()) {
+    const std::string& key = item.key();
     if (std::find_if(paintNames.begin(), paintNames.end(), [&](const char* n) { return key == n; }) == paintNames.end())
       b.Problem(key, "unknown paint (expected one of Green, Red, Yellow, Black, Orange, Salmon, Brown, Purple)");
+  }
   // Every colour food can carry needs its burst.
   for (const char* paint : paintNames) t.burstColors.push_back(ReadColor(b, paint, Color::White()));
 

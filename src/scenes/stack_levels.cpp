@@ -51,7 +51,8 @@ std::vector<StackLevelData> LoadStackLevels(const fs::path& folder, ContentProbl
       std::string shown = std::string(kStackLevelsFolder) + "/" + e.path().filename().string();
       std::string stem = e.path().stem().string();
       int number = 0;
-      bool named = stem.rfind(prefix, 0) == 0 && stem.size() > prefix.size() &&
+      // Past six digits no puzzle is meant (and stoi would throw).
+      bool named = stem.rfind(prefix, 0) == 0 && stem.size() > prefix.size() && stem.size() <= prefix.size() + 6 &&
                    std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(prefix.size()), stem.end(), [](char c) { return c >= '0' && c <= '9'; });
       if (named) number = std::stoi(stem.substr(prefix.size()));
       if (!named || number < 1) {

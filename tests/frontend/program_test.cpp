@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <regex>
 #include <sstream>
 
+#include "core/prefs_variable.h"
+#include "frontend/game.h"
 #include "frontend/headless/headless_runner.h"
+#include "frontend/invariant_checker.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs_file.h"
 #include "support/temp_dir.h"
@@ -182,6 +186,70 @@ TEST(Program, CorruptPreferencesNeverStopTheGameAndKeepTheBackup) {
   std::stringstream ss;
   ss << b.rdbuf();
   EXPECT_NE(ss.str().find("\"Privacy\""), std::string::npos) << "the corrupt main never overwrote the backup";
+}
+
+TEST(Program, TheLogIsKeptInTheDataFolder) {
+  TempDir dir;
+  GameOptions o = Fresh(dir);
+  std::filesystem::create_directories(o.dataDir);
+  std::ofstream(o.dataDir / "prefs.json") << "garbage";
+  o.levels = 1;
+  ASSERT_EQ(Headless(o).code, 0);
+  std::ifstream log(o.dataDir / "gobble.log");
+  std::stringstream ss;
+  ss << log.rdbuf();
+  EXPECT_NE(ss.str().find("[warning] prefs: " + (o.dataDir / "prefs.json").string()), std::string::npos) << ss.str();
+}
+
+}  // namespace
+}  // namespace gobble
+
+namespace gobble {
+namespace {
+
+TEST(Program, BotsWithLowSkillAndMoodsReachEveryEndingAndKeepTheInvariants) {
+  TempDir dir;
+  GameOptions o = Fresh(dir);
+  o.levels = 8;
+  o.autopilotSkill = 0.5f;
+  o.autopilotMood = "random";
+  o.checkInvariants = true;
+  o.seed = 10;
+  RunOutput first = Headless(o);
+  ASSERT_EQ(first.code, 0) << first.err;
+  for (const char* result : {"result=won", "result=lost", "result=restarted", "result=home"})
+    EXPECT_NE(first.out.find(result), std::string::npos) << result << "\n" << first.out;
+  // Deterministic under the seed: a shorter run prints the same first lines.
+  GameOptions again = o;
+  again.levels = 3;
+  again.dataDir = dir.path() / "again";
+  std::string lines = Headless(again).out;
+  lines.resize(lines.find("hash="));
+  EXPECT_EQ(first.out.rfind(lines, 0), 0u) << lines;
+}
+
+TEST(Program, ABrokenRuleStopsTheRunNamingTheFrameAndTheRule) {
+  TempDir dir;
+  GameOptions o = Fresh(dir);
+  o.levels = 1;
+  o.headless = true;
+  o.contentDir = testing::ShippedContent();
+  Game game(o);
+  std::ostringstream err;
+  ASSERT_TRUE(game.Boot(err)) << err.str();
+  InvariantChecker checker(game);
+  for (int i = 0; i < 120; ++i) {
+    game.Step(1.0f / 60.0f);
+    ASSERT_EQ(checker.AfterFrame(), "");
+  }
+  game.setup().assets.levelNumber->SetValue(5);
+  game.Step(1.0f / 60.0f);
+  EXPECT_EQ(checker.AfterFrame(), "");
+  game.setup().assets.levelNumber->SetValue(2);
+  game.Step(1.0f / 60.0f);
+  EXPECT_EQ(checker.AfterFrame(), "frame 122: level number: went down from 5 to 2");
+  game.world().Roots().front()->transform().SetPosition({std::nanf(""), 0, 0});
+  EXPECT_NE(checker.AfterFrame().find("is not at a finite position"), std::string::npos);
 }
 
 }  // namespace

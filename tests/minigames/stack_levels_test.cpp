@@ -118,5 +118,17 @@ TEST(StackLevels, TheContentCheckRefusesAGapInTheNumbersAndAnUnknownIngredient) 
   EXPECT_EQ(problems.Count(), 2u) << text;
 }
 
+TEST(StackLevels, APuzzleNumberTooLongToReadIsANamingProblemNotACrash) {
+  testing::TempDir dir("stack-levels-long");
+  testing::CopyShippedContent(dir.path());
+  std::filesystem::copy_file(dir.path() / "stack_levels/level_01.json", dir.path() / "stack_levels/level_99999999999.json");
+  TrackKindRegistry kinds;
+  RegisterTrackKinds(kinds);
+  ContentProblems problems;
+  LoadGameContent(dir.path(), kinds, problems);
+  EXPECT_NE(problems.Text().find("stack_levels/level_99999999999.json: $: puzzle files are named level_N.json"), std::string::npos)
+      << problems.Text();
+}
+
 }  // namespace
 }  // namespace gobble

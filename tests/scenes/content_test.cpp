@@ -97,6 +97,51 @@ TEST(Content, EveryBrokenFileIsReportedWithFileAndPath) {
                    "{\"objects\": [{\"kind\": \"food\", \"params\": " + std::string(200000, '[') + std::string(200000, ']') + "}]}");
        },
        "levels/Orchard.json: $: not valid JSON: nested deeper than"},
+      {"coordinate past the float range",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         j["objects"][0]["position"] = Json::array({1e39, 0, 15});
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "levels/Meadow.json: $.objects[0].position: coordinate 1e+39 out of range"},
+      {"route point past any level",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         j["spline"]["knots"][1] = Json::array({0, 0, 2147483648.0});
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "levels/Meadow.json: $.spline.knots[1]: coordinate 2.14748e+09 out of range"},
+      {"a thousand copies of one object",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         Json copy = j["objects"][0];
+         j["objects"] = Json::array();
+         for (int i = 0; i < 1000; ++i) j["objects"].push_back(copy);
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "levels/Meadow.json: $.objects: 1000 entries, at most 400"},
+      {"empty kind",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         j["objects"][0]["kind"] = "";
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "levels/Meadow.json: $.objects[0].kind: empty kind"},
+      {"finish line behind the start",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         for (auto& o : j["objects"])
+           if (o["kind"] == "finish_line") o["position"] = Json::array({0, 0, -20});
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "is not ahead of the start"},
+      {"number past the float range",
+       [](auto& d) {
+         Json j = ReadJson(d / "game.json");
+         j["startup"]["loadingDuration"] = 1e39;
+         WriteJson(d / "game.json", j);
+       },
+       "game.json: $.startup.loadingDuration: value 1e+39 out of range"},
       {"a key given twice",
        [](auto& d) { WriteText(d / "game.json", "{\"levels\": {}, \"levels\": {}}"); },
        "game.json: $: not valid JSON: duplicate key \"levels\""},

@@ -167,6 +167,24 @@ TEST(MinigameUiHandler, CatchAndMukbangKeepTheScreenAsTheirBackgroundTheOthersCl
   EXPECT_FALSE(rig.panel->activeSelf());
 }
 
+TEST(MinigameUiHandler, TheCatchAndMukbangBackgroundGoesWithTheLevel) {
+  // Started from a paid card, the minigame begins after the panel's own reset: only the
+  // refresh can take its background away, or the next level runs under it.
+  for (bool mukbang : {false, true}) {
+    SCOPED_TRACE(mukbang ? "mukbang" : "catch");
+    PanelRig rig(false);
+    rig.ui->Init();
+    rig.ui->Value()();
+    if (mukbang)
+      rig.bus->Fire(MinigameMukbangSignal());
+    else
+      rig.bus->Fire(MinigameCatchSignal());
+    ASSERT_TRUE(rig.Shown());
+    rig.bus->Fire(LevelRefreshSignal());
+    EXPECT_FALSE(rig.Shown());
+  }
+}
+
 }  // namespace
 }  // namespace gobble
 

@@ -100,7 +100,7 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Rate Gobble Run",
                              "Here the store would show its review card.\n(Store review stand-in: nothing is sent.)", nullptr);
   };
-  Autopilot autopilot;
+  Autopilot autopilot(PersonaOf(options));
   World& world = game.world();
   NetworkSettingsOpener networkSettings;
   while (window.PumpEvents(world)) {
@@ -176,7 +176,7 @@ int RunScreenshot(const GameOptions& given, std::ostream& err) {
   Game game(options);
   if (!game.Boot(err)) return 2;
   game.UseRecordingAudio("offscreen screenshot", LogLevel::Info);
-  Autopilot autopilot;
+  Autopilot autopilot(PersonaOf(options));
   std::string error;
   bool ok = RenderOffscreenScreenshot(game.world(), options.screenshotFile, options.screenshotFrames, error, [&](World& w) {
     autopilot.BeforeFrame(w);

@@ -6,6 +6,7 @@
 
 #include "frontend/autopilot.h"
 #include "frontend/game.h"
+#include "frontend/invariant_checker.h"
 #include "frontend/level_cycle_tracker.h"
 #include "platform/input/input.h"
 #include "platform/input/input_replay.h"
@@ -55,7 +56,8 @@ int RunHeadless(const GameOptions& options, std::ostream& out, std::ostream& err
   if (!game.Boot(err)) return 2;
   game.UseRecordingAudio("headless run", LogLevel::Info);
   LevelCycleTracker tracker(game, out);
-  Autopilot autopilot;
+  Autopilot autopilot(PersonaOf(options));
+  InvariantChecker invariants(game);
   const bool autopilotOn = !replay;  // headless: nobody else can play
   const int levels = options.levels.value_or(3);
   World& world = game.world();
@@ -92,11 +94,21 @@ int RunHeadless(const GameOptions& options, std::ostream& out, std::ostream& err
         }
       }
       tracker.AfterFrame();
+      if (options.checkInvariants) {
+        if (std::string breach = invariants.AfterFrame(); !breach.empty()) {
+          err << "gobble: invariant broken at " << breach << "\n";
+          return 1;
+        }
+      }
       if (tracker.EndedCycles() >= levels || tracker.RunOver()) break;
     }
   } catch (const std::exception& e) {
     err << "gobble: " << e.what() << "\n";
     return 1;
+  }
+  if (tracker.RunOver()) {
+    err << "gobble: a level stalled (result=stuck): nothing ended it in " << LevelCycleTracker::kStuckFrames << " frames\n";
+    if (status == 0) status = 1;
   }
   game.NotifyQuit();
   char hash[32];

@@ -461,7 +461,10 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
   CloneMap map;
   std::vector<std::pair<const Component*, Component*>> comps;
   GameObject* root = CloneRecursive(original, nullptr, map, comps);
-  for (auto& [from, to] : comps) GuardedCall(to, "RemapReferences", [&] { to->RemapReferences(map); });
+  for (auto& pair : comps) {
+    Component* to = pair.second;  // a named copy: clang 14 can't capture a structured binding
+    GuardedCall(to, "RemapReferences", [&] { to->RemapReferences(map); });
+  }
   if (worldPositionStays) {
     root->transform().SetPositionAndRotation(original.transform().position(), original.transform().rotation());
     root->transform().SetLocalScale(original.transform().lossyScale());
@@ -476,7 +479,10 @@ GameObject* World::Instantiate(const GameObject& original, Vec3 position, Quat r
   CloneMap map;
   std::vector<std::pair<const Component*, Component*>> comps;
   GameObject* root = CloneRecursive(original, nullptr, map, comps);
-  for (auto& [from, to] : comps) GuardedCall(to, "RemapReferences", [&] { to->RemapReferences(map); });
+  for (auto& pair : comps) {
+    Component* to = pair.second;  // a named copy: clang 14 can't capture a structured binding
+    GuardedCall(to, "RemapReferences", [&] { to->RemapReferences(map); });
+  }
   if (parent) root->transform().SetParent(parent, false);
   root->transform().SetPositionAndRotation(position, rotation);
   EndBatch();

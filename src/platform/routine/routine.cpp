@@ -208,6 +208,13 @@ size_t RoutineScheduler::RunningCount(const Component* owner) const {
   return n;
 }
 
+size_t RoutineScheduler::OrphanedCount() const {
+  size_t n = 0;
+  for (const Slot& s : slots_)
+    if (s.id != 0 && !s.stopRequested && !s.ownerRef.Get()) ++n;
+  return n;
+}
+
 bool RoutineScheduler::Stop(RoutineHandle handle) { return Stop(handle, nullptr); }
 
 bool RoutineScheduler::Stop(RoutineHandle handle, const Component* ownerFilter) {

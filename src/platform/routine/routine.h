@@ -289,6 +289,8 @@ class RoutineScheduler {
   bool IsRunning(RoutineHandle handle) const;
   size_t RunningCount() const { return live_; }
   size_t RunningCount(const Component* owner) const;
+  // Routines still kept whose owner is gone (none: destroying a component ends its routines).
+  size_t OrphanedCount() const;
 
  private:
   friend class Component;

@@ -33,7 +33,11 @@ ServicesSettings LoadServicesSettings(const fs::path& file, SettingsProblems& pr
   }
   std::stringstream text;
   text << in.rdbuf();
-  JsonTextResult parsed = ParseJsonText(text.str());
+  return ParseServicesSettings(text.str(), shown, problems);
+}
+
+ServicesSettings ParseServicesSettings(std::string_view text, const std::string& shown, SettingsProblems& problems) {
+  JsonTextResult parsed = ParseJsonText(text);
   if (!parsed.value) {
     problems.push_back({shown, "$", "not valid JSON: " + parsed.error});
     return ServicesSettings(nlohmann::json::object(), shown);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -49,5 +50,7 @@ std::filesystem::path ChooseServicesFile(const std::filesystem::path& dataDir, c
 // Reads and validates the file: a missing or malformed file, a key no service owns, a wrong
 // type or value, each is a problem naming the file and the JSON path.
 ServicesSettings LoadServicesSettings(const std::filesystem::path& file, SettingsProblems& problems);
+// The same for text already read; `shown` is the file name the problems carry.
+ServicesSettings ParseServicesSettings(std::string_view text, const std::string& shown, SettingsProblems& problems);
 
 }  // namespace gobble

@@ -402,6 +402,16 @@ bool TweenManager::TargetsAlive(uint32_t i) const {
   return true;
 }
 
+std::vector<uint64_t> TweenManager::OrphanedTweens() const {
+  std::vector<uint64_t> out;
+  const uint32_t n = static_cast<uint32_t>(chunks_.size()) * kChunkSize;
+  for (uint32_t i = 0; i < n; ++i) {
+    const Hot& h = hot(i);
+    if (h.state == kPlaying && !(h.flags & kNested) && !TargetsAlive(i)) out.push_back(uint64_t{i} << 32 | cold(i).generation);
+  }
+  return out;
+}
+
 bool TweenManager::ReadValue(uint32_t i, float* out) {
   Hot& h = hot(i);
   Cold& c = cold(i);

@@ -315,6 +315,10 @@ class TweenManager {
 
   // Tweens that exist (playing, paused or kept), inside sequences included.
   size_t ActiveCount() const { return live_; }
+  // Playing tweens whose target is gone (the step drops them when it reaches them), each as
+  // slot << 32 | generation, so a caller can tell one that lingers. A sequence's own tweens
+  // are its business and not listed.
+  std::vector<uint64_t> OrphanedTweens() const;
   // Grows the pool so that `count` tweens can exist without allocating.
   void Reserve(size_t count);
   size_t PoolCapacity() const { return chunks_.size() * kChunkSize; }
