@@ -1,5 +1,7 @@
 #include "frontend/desktop/gl_renderer.h"
 
+#include "platform/device/device.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -659,6 +661,28 @@ void GlRenderer::RunBlits(const std::vector<BlitCommand>& blits, const RenderTex
   glDepthMask(GL_TRUE);
 }
 
+GlRenderer::PixelRect GlRenderer::ScaledViewport(PixelRect vp, float scale) {
+  if (scale >= 1) return vp;
+  return {0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(vp.w) * scale))),
+          std::max(1, static_cast<int>(std::lround(static_cast<float>(vp.h) * scale)))};
+}
+
+void GlRenderer::CopyToScreen(uint32_t color, uint32_t framebuffer, PixelRect vp) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(vp.x, vp.y, vp.w, vp.h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(_blitProgram);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, color);
+  glUniform1i(glGetUniformLocation(_blitProgram, "_MainTex"), 0);
+  glBindVertexArray(_quadVao);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glDepthMask(GL_TRUE);
+}
+
 void GlRenderer::DrawScreenVertices(const std::vector<ColorVertex>& vertices, const Letterbox& box, uint32_t framebuffer) {
   if (!initialized() || vertices.empty()) return;
   _virtualWidth = box.virtualWidth;
@@ -692,6 +716,7 @@ void GlRenderer::Draw(World& world, const Letterbox& box, uint32_t framebuffer) 
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   float time = static_cast<float>(world.time().time);
+  const float scale = RenderScale(world.device().renderingWidth(), world.device().currentResolution().width);
   for (CameraPass& pass : frame.passes) {
     PixelRect vp = CameraViewport(box, pass.rect);
     if (vp.w <= 0 || vp.h <= 0) continue;
@@ -700,30 +725,38 @@ void GlRenderer::Draw(World& world, const Letterbox& box, uint32_t framebuffer) 
 
     // A camera with full-screen effects draws into a picture of its own, which the effects
     // then draw onto the screen.
+    // A weaker device's profile renders the scene at fewer pixels, scaled up to the window;
+    // the interface stays sharp.
+    PixelRect sv = ScaledViewport(vp, scale);
     std::vector<BlitCommand> blits;
     if (Camera* cam = const_cast<Camera*>(pass.camera)) {
-      _sceneTexture.width = _screenTexture.width = vp.w;
-      _sceneTexture.height = _screenTexture.height = vp.h;
+      _sceneTexture.width = sv.w;
+      _sceneTexture.height = sv.h;
+      _screenTexture.width = vp.w;
+      _screenTexture.height = vp.h;
       blits = world.render().RunPostProcess(*cam, _sceneTexture, _screenTexture);
     }
-    if (blits.empty()) {
+    if (blits.empty() && sv.w == vp.w && sv.h == vp.h) {
       glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
       DrawScene(pass, frame, vp);
     } else {
-      Target& t = TargetFor(&_sceneTexture, vp.w, vp.h, true);
+      Target& t = TargetFor(&_sceneTexture, sv.w, sv.h, true);
       // (A camera that clears only depth sees a black picture under its own here.)
       glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo ? t.msFbo : t.fbo);
       glDisable(GL_SCISSOR_TEST);
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      DrawScene(pass, frame, {0, 0, vp.w, vp.h});
+      DrawScene(pass, frame, {0, 0, sv.w, sv.h});
       if (t.msFbo) {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
-        glBlitFramebuffer(0, 0, vp.w, vp.h, 0, 0, vp.w, vp.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, sv.w, sv.h, 0, 0, sv.w, sv.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
       }
-      RunBlits(blits, _sceneTexture, _screenTexture, framebuffer, vp, time);
+      if (blits.empty())
+        CopyToScreen(t.color, framebuffer, vp);
+      else
+        RunBlits(blits, _sceneTexture, _screenTexture, framebuffer, vp, time);
       glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     }
 

@@ -84,10 +84,12 @@ class GlRenderer {
     int x, y, w, h;
   };
   static PixelRect CameraViewport(const Letterbox& box, const ViewportRect& r);
+  static PixelRect ScaledViewport(PixelRect vp, float scale);
 
  private:
 
   void DrawScene(const CameraPass& pass, const FrameDrawList& frame, PixelRect vp);
+  void CopyToScreen(uint32_t color, uint32_t framebuffer, PixelRect vp);
   void DrawSky(const CameraPass& pass);
   void DrawShadowMap(const CameraPass& pass, Mat4& lightViewProj);
   void DrawMeshes(const std::vector<MeshDraw>& draws, const CameraPass& pass, bool blended, const Mat4* lightViewProj);

@@ -37,4 +37,10 @@ Vec2 Letterbox::VirtualToWindow(Vec2 v) const {
   return {static_cast<float>(viewportX) + v.x * kx, static_cast<float>(windowHeight) - static_cast<float>(viewportY) - v.y * ky};
 }
 
+float RenderScale(int renderingWidth, int displayWidth) {
+  if (renderingWidth <= 0 || displayWidth <= 0) return 1;
+  float s = static_cast<float>(renderingWidth) / static_cast<float>(displayWidth);
+  return s < 0.25f ? 0.25f : (s > 1 ? 1.0f : s);
+}
+
 }  // namespace gobble

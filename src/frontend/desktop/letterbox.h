@@ -25,4 +25,8 @@ struct Letterbox {
   Vec2 VirtualToWindow(Vec2 virtualPoint) const;
 };
 
+// The share of the window's pixels the scene is drawn at: the performance profile's rendering
+// width over the display's, 0.25..1 (1 when either is unknown).
+float RenderScale(int renderingWidth, int displayWidth);
+
 }  // namespace gobble

@@ -157,6 +157,14 @@ TEST_P(LetterboxTest, WindowCornersOfTheViewportAreTheScreenCornersWithYFlipped)
 INSTANTIATE_TEST_SUITE_P(Windows, LetterboxTest, ::testing::ValuesIn(kBoxes),
                          [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
+TEST(RenderScale, TheProfilesRenderingWidthOverTheDisplaysWithinAQuarterAndOne) {
+  struct Case {
+    int rendering, display;
+    float scale;
+  } cases[] = {{540, 540, 1}, {459, 540, 0.85f}, {1632, 1920, 0.85f}, {2000, 1920, 1}, {10, 540, 0.25f}, {0, 540, 1}, {540, 0, 1}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(RenderScale(c.rendering, c.display), c.scale) << c.rendering << " / " << c.display;
+}
+
 TEST(LetterboxBars, PointsOnTheBarsMapOutsideTheScreen) {
   Letterbox b = Letterbox::Fit(1000, 960, 540, 960);
   EXPECT_LT(b.WindowToVirtual({10, 480}).x, 0);     // left bar

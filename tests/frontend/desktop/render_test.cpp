@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "frontend/desktop/desktop_window.h"
+#include "platform/device/device.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -150,6 +151,32 @@ class OffscreenRenderTest : public ::testing::Test {
 };
 DesktopWindow* OffscreenRenderTest::window_ = nullptr;
 std::string OffscreenRenderTest::openError_;
+
+// Sum of squared colour steps between horizontal neighbours in a band across the box: a sharp
+// edge is one big step, the same edge drawn at fewer pixels and scaled up is several small ones.
+long Sharpness(const CapturedFrame& f, int y0, int y1) {
+  long sum = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 1; x < f.width; ++x) {
+      Rgb a = PixelAt(f, x - 1, y), b = PixelAt(f, x, y);
+      sum += (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
+    }
+  return sum;
+}
+
+TEST_F(OffscreenRenderTest, AWeakerProfileDrawsTheSceneAtFewerPixelsAndTheInterfaceSharp) {
+  CapturedFrame full = Capture();
+  ASSERT_FALSE(full.empty());
+  world.device().SetRenderingResolution(270, 480);  // half of the 540 x 960 display
+  CapturedFrame half = Capture();
+  ASSERT_FALSE(half.empty());
+  Vec2 centre = Project(*camera, {0, 1, -1});
+  EXPECT_TRUE(IsRed(At(half, centre))) << "the scene is still there, scaled up: " << Describe(At(half, centre));
+  int y = static_cast<int>(centre.y);
+  EXPECT_LT(Sharpness(half, y - 40, y + 40), Sharpness(full, y - 40, y + 40) * 9 / 10) << "the box's edges are softer";
+  Rgb bar = At(half, {270, 950});
+  EXPECT_EQ(bar.g, 255) << "the interface is drawn at the window's pixels: " << Describe(bar);
+}
 
 TEST_F(OffscreenRenderTest, ThingsAppearWhereTheCameraAndTheLayoutPutThem) {
   CapturedFrame f = Capture();
