@@ -8,20 +8,11 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "frontend/autopilot.h"
-#include "frontend/game.h"
+#include "bench_game.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace {
-
-std::filesystem::path ContentDir() {
-#ifdef GOBBLE_BENCH_CONTENT_DIR
-  return GOBBLE_BENCH_CONTENT_DIR;
-#else
-  return "content";
-#endif
-}
 
 // Next to the benchmark binary (the build folder): a real file system, where fsync costs what
 // it costs. /dev/shm or a tmpfs /tmp would hide exactly what is measured.
@@ -41,7 +32,7 @@ void SaveFrame(benchmark::State& state, bool change) {
     gobble::GameOptions o;
     o.headless = true;
     o.dataDir = data;
-    o.contentDir = ContentDir();
+    o.contentDir = gobble::bench::ContentDir();
     std::ostringstream err;
     gobble::Game game(o);
     if (!game.Boot(err)) {
@@ -50,14 +41,7 @@ void SaveFrame(benchmark::State& state, bool change) {
     }
     gobble::World& world = game.world();
     gobble::Autopilot autopilot;
-    // Through the splash, the privacy screen and the start tap, into the run.
-    int held = 0;
-    for (int f = 0; f < 5000 && held < 30; ++f) {
-      autopilot.BeforeFrame(world);
-      game.Step(kStep);
-      held = autopilot.hand().state() == gobble::AutopilotHand::State::Holding ? held + 1 : 0;
-    }
-    if (held < 30) {
+    if (!gobble::bench::PlayIntoTheRun(game, autopilot, kStep)) {
       state.SkipWithError("the run never started");
       return;
     }

@@ -8,20 +8,11 @@
 #include <sstream>
 
 #include "alloc_counter.h"
-#include "frontend/autopilot.h"
-#include "frontend/game.h"
+#include "bench_game.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 
 namespace {
-
-std::filesystem::path ContentDir() {
-#ifdef GOBBLE_BENCH_CONTENT_DIR
-  return GOBBLE_BENCH_CONTENT_DIR;
-#else
-  return "content";
-#endif
-}
 
 std::filesystem::path DataDir(const char* name) {
   std::error_code ec;
@@ -38,7 +29,7 @@ void BM_TouchFrame(benchmark::State& state) {
   gobble::GameOptions o;
   o.headless = true;
   o.dataDir = data;
-  o.contentDir = ContentDir();
+  o.contentDir = gobble::bench::ContentDir();
   std::ostringstream err;
   gobble::Game game(o);
   if (!game.Boot(err)) {
@@ -46,16 +37,8 @@ void BM_TouchFrame(benchmark::State& state) {
     return;
   }
   gobble::World& world = game.world();
-  // The autopilot gets through the splash, the privacy screen and the start tap, and holds the
-  // finger down once the run is on.
   gobble::Autopilot autopilot;
-  int held = 0;
-  for (int f = 0; f < 5000 && held < 30; ++f) {
-    autopilot.BeforeFrame(world);
-    game.Step(kStep);
-    held = autopilot.hand().state() == gobble::AutopilotHand::State::Holding ? held + 1 : 0;
-  }
-  if (held < 30) {
+  if (!gobble::bench::PlayIntoTheRun(game, autopilot, kStep)) {
     state.SkipWithError("the run never started");
     return;
   }
