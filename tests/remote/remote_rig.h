@@ -44,7 +44,10 @@ struct RemoteRig {
     std::ofstream(dir.path() / "services.json") << doc.dump();
     ServicesSettings settings = LoadServicesSettings(dir.path() / "services.json", problems);
     if (!problems.empty()) throw std::runtime_error(problems.front().Text());
-    services = std::make_unique<Services>(*world, settings, ServicesOptions{dir.path(), std::move(valuesFlag), true});
+    ServicesOptions options;
+    options.dataDir = dir.path();
+    options.remoteConfigValues = std::move(valuesFlag);
+    services = std::make_unique<Services>(*world, settings, options);
   }
   ~RemoteRig() {
     world.reset();

@@ -667,6 +667,19 @@ GlRenderer::PixelRect GlRenderer::ScaledViewport(PixelRect vp, float scale) {
           std::max(1, static_cast<int>(std::lround(static_cast<float>(vp.h) * scale)))};
 }
 
+template <class Pick>
+void GlRenderer::DrawScreenBatches(const FrameDrawList& frame, const Letterbox& box, Pick pick) {
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_SCISSOR_TEST);
+  glViewport(box.viewportX, box.viewportY, box.viewportWidth, box.viewportHeight);
+  glScissor(box.viewportX, box.viewportY, box.viewportWidth, box.viewportHeight);
+  Mat4 screen = ScreenMatrix();
+  for (const UiBatch& b : frame.uiBatches)
+    if (pick(b)) DrawColored(frame.uiVertices.data() + b.firstVertex, b.vertexCount, screen);
+}
+
 void GlRenderer::CopyToScreen(uint32_t color, uint32_t framebuffer, PixelRect vp) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(vp.x, vp.y, vp.w, vp.h);
@@ -762,29 +775,12 @@ void GlRenderer::Draw(World& world, const Letterbox& box, uint32_t framebuffer) 
 
     // Screen-space canvases rendered by this camera lie over what it drew (and over its
     // effects), on the whole screen.
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_SCISSOR_TEST);
-    glViewport(box.viewportX, box.viewportY, box.viewportWidth, box.viewportHeight);
-    glScissor(box.viewportX, box.viewportY, box.viewportWidth, box.viewportHeight);
-    Mat4 screen = ScreenMatrix();
-    for (const UiBatch& b : frame.uiBatches)
-      if (b.pass == UiBatch::Pass::Camera && b.camera == pass.camera)
-        DrawColored(frame.uiVertices.data() + b.firstVertex, b.vertexCount, screen);
+    DrawScreenBatches(frame, box, [&](const UiBatch& b) { return b.pass == UiBatch::Pass::Camera && b.camera == pass.camera; });
     glDepthMask(GL_TRUE);
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_SCISSOR_TEST);
-  glViewport(box.viewportX, box.viewportY, box.viewportWidth, box.viewportHeight);
-  glScissor(box.viewportX, box.viewportY, box.viewportWidth, box.viewportHeight);
-  Mat4 screen = ScreenMatrix();
-  for (const UiBatch& b : frame.uiBatches)
-    if (b.pass == UiBatch::Pass::Overlay) DrawColored(frame.uiVertices.data() + b.firstVertex, b.vertexCount, screen);
+  DrawScreenBatches(frame, box, [](const UiBatch& b) { return b.pass == UiBatch::Pass::Overlay; });
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glUseProgram(0);

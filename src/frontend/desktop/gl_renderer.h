@@ -90,6 +90,9 @@ class GlRenderer {
 
   void DrawScene(const CameraPass& pass, const FrameDrawList& frame, PixelRect vp);
   void CopyToScreen(uint32_t color, uint32_t framebuffer, PixelRect vp);
+  // The screen-space interface batches `pick` chooses, over the letterboxed game area.
+  template <class Pick>
+  void DrawScreenBatches(const FrameDrawList& frame, const Letterbox& box, Pick pick);
   void DrawSky(const CameraPass& pass);
   void DrawShadowMap(const CameraPass& pass, Mat4& lightViewProj);
   void DrawMeshes(const std::vector<MeshDraw>& draws, const CameraPass& pass, bool blended, const Mat4* lightViewProj);
