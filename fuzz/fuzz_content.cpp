@@ -53,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ContentProblems problems;
   CheckContentText(file, text, *kinds, problems);
   for (const ContentProblem& p : problems.All())
-    if (p.file != file) __builtin_trap();  // every problem names the file it came from
+    // Every problem names the file it came from, in a short message: keys and values of the
+    // input appear cut, and the path is bounded by the parser's depth limit.
+    if (p.file != file || p.message.size() > 400 || p.path.size() > 64 * 48) __builtin_trap();
   return 0;
 }

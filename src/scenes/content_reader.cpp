@@ -209,7 +209,7 @@ void ContentReader::OnlyKeys(std::initializer_list<const char*> known) const {
   for (auto it = node_->begin(); it != node_->end(); ++it) {
     bool ok = false;
     for (const char* k : known) ok |= it.key() == k;
-    if (!ok) Problem(it.key(), "unknown field");
+    if (!ok) Problem(TextExcerpt(it.key()), "unknown field");
   }
 }
 

@@ -152,6 +152,13 @@ TEST(Content, EveryBrokenFileIsReportedWithFileAndPath) {
          WriteJson(d / "game.json", j);
        },
        "game.json: $.movement.sped: unknown field"},
+      {"unknown field with a very long name: the message holds only its start",
+       [](auto& d) {
+         Json j = ReadJson(d / "game.json");
+         j["movement"][std::string(100000, 'q')] = 3;
+         WriteJson(d / "game.json", j);
+       },
+       "game.json: $.movement.qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq...: unknown field"},
       {"bad kind parameter",
        [](auto& d) {
          Json j = ReadJson(d / "levels/Meadow.json");

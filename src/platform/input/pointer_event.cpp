@@ -25,7 +25,7 @@ void OnlyKeys(const Json& obj, std::initializer_list<const char*> known, std::st
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     bool ok = false;
     for (const char* k : known) ok |= it.key() == k;
-    if (!ok) Fail(source, path + it.key(), "unknown field");
+    if (!ok) Fail(source, path + TextExcerpt(it.key()), "unknown field");
   }
 }
 

@@ -109,4 +109,6 @@ std::string JsonExcerpt(const json& value, size_t maxChars) {
   }
 }
 
+std::string TextExcerpt(std::string_view text, size_t maxChars) { return Shorten(std::string(text.substr(0, maxChars + 1)), maxChars); }
+
 }  // namespace gobble

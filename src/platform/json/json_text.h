@@ -24,5 +24,8 @@ JsonTextResult ParseJsonText(std::string_view text, int maxDepth = kJsonMaxDepth
 // A short form of a value for error messages: untrusted input is never copied whole into a
 // message (and never dumped deeper than the parse limit allows).
 std::string JsonExcerpt(const nlohmann::json& value, size_t maxChars = 48);
+// The same for a piece of text that came from outside, e.g. an object key: its first
+// `maxChars` bytes, then "..." when cut.
+std::string TextExcerpt(std::string_view text, size_t maxChars = 40);
 
 }  // namespace gobble

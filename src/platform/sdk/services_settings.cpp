@@ -54,7 +54,7 @@ ServicesSettings ParseServicesSettings(std::string_view text, const std::string&
     for (const ServiceSection& s : ServiceSections())
       if (s.name == it.key()) owner = &s;
     if (!owner) {
-      root.Problem(it.key(), "unknown key (no service has this section)");
+      root.Problem(TextExcerpt(it.key()), "unknown key (no service has this section)");
       continue;
     }
     if (!it->is_object()) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/json/json_text.h"
+
 namespace gobble {
 
 namespace {
@@ -118,7 +120,7 @@ void SettingsReader::OnlyKeys(std::initializer_list<const char*> known) const {
     bool ok = false;
     for (const char* k : known)
       if (it.key() == k) ok = true;
-    if (!ok) Problem(it.key(), "unknown key");
+    if (!ok) Problem(TextExcerpt(it.key()), "unknown key");
   }
 }
 

@@ -88,6 +88,7 @@ TEST(InputRecording, BrokenLinesNameTheField) {
       {R"({"frame":1,"events":[{"kind":"up","x":1e400,"y":1,"id":0}]})", "number overflow"},
       {R"({"frame":1,"events":[],"extra":)" + deep + "}", "nested deeper"},
       {R"({"frame":1,"events":[],"speed":2})", "'speed': unknown field"},
+      {R"({"frame":1,"events":[],")" + std::string(100000, 'k') + R"(":2})", "kkk...': unknown field"},
       {R"({"frame":1,"events":[{"kind":"up","x":1,"y":1,"id":0,"pressure":1}]})", "'events[0].pressure': unknown field"},
       {R"({"frame":1,"frame":2,"events":[]})", "duplicate key \"frame\""},
       {"not json", "not a JSON object"},

@@ -32,7 +32,7 @@ std::string Problems(const SettingsProblems& problems) {
 
 TEST(ServicesSettings, RefusesBadSettingsNamingFileAndPath) {
   struct Case {
-    const char* json;
+    std::string json;
     const char* expected;
   } cases[] = {
       {R"({"remoteConfg": {}})", "services.json: $.remoteConfg: unknown key (no service has this section)"},
@@ -46,6 +46,8 @@ TEST(ServicesSettings, RefusesBadSettingsNamingFileAndPath) {
       {R"({"remoteConfig": 5})", "services.json: $.remoteConfig: expected an object"},
       {R"({"review": {"playerStars": 6}})", "services.json: $.review.playerStars: value 6 outside 1..5"},
       {R"({"review": {"stars": 4}})", "services.json: $.review.stars: unknown key"},
+      {R"({"review": {")" + std::string(100000, 's') + R"(": 4}})", "services.json: $.review.ssssssssssssssssssssssssssssssssssssssss...: unknown key"},
+      {R"({")" + std::string(100000, 'r') + R"(": {}})", "services.json: $.rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr...: unknown key"},
       {R"([1, 2])", "services.json: $: expected an object"},
       {R"({"remoteConfig": )", "services.json: $: not valid JSON"},
   };
@@ -57,7 +59,8 @@ TEST(ServicesSettings, RefusesBadSettingsNamingFileAndPath) {
     LoadServicesSettings(dir.path() / "services.json", problems);
     ::testing::internal::GetCapturedStderr();
     std::string text = Problems(problems);
-    EXPECT_NE(text.find(c.expected), std::string::npos) << c.json << "\n" << text;
+    EXPECT_NE(text.find(c.expected), std::string::npos) << c.json.substr(0, 80) << "\n" << text.substr(0, 400);
+    EXPECT_LT(text.size(), 400u) << "the message holds no whole copy of the input";
   }
 }
 
