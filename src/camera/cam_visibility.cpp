@@ -55,7 +55,7 @@ void CamVisibility::OnLevelRefresh(LevelRefreshSignal) {
 
 void CamVisibility::Apply() {
   if (!_mainCam) return;
-  _mainCam->cullingMask = _withholding ? _worldLayers.Without(_hiddenWhileRunning) : _worldLayers;
+  _mainCam->cullingMask = _worldLayers.Without(_withholding ? _hiddenWhileRunning : _hiddenAtEnd);
 }
 
 }  // namespace gobble

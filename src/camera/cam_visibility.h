@@ -2,7 +2,7 @@
 // Moves layers between the world camera and the interface camera, which draws them over the
 // world (the end-of-level scenes). It also keeps the end set's layers off the world camera from
 // a level's build until its finish line, so the head, the table and the cannon do not stand in
-// the run.
+// the run, and leaves out what only belongs to the run (the finish arch) from the finish on.
 #include "core/signal_bus.h"
 #include "core/signals.h"
 #include "platform/engine/component.h"
@@ -20,6 +20,7 @@ class CamVisibility : public Component {
   Camera* _mainCam = nullptr;
   Camera* _uiCam = nullptr;
   LayerMask _hiddenWhileRunning;  // the end set's layers
+  LayerMask _hiddenAtEnd;         // the finish arch's layer
 
   void Awake() override;
   void OnEnable() override;

@@ -183,6 +183,7 @@ void BuildCameraRig(GameSceneContext& ctx) {
   visibility->_mainCam = cam;
   visibility->_uiCam = uiCam;
   visibility->_hiddenWhileRunning = LayerMask::FromLayers({kEndingLayer, kEndPlayerLayer});
+  visibility->_hiddenAtEnd = LayerMask::FromLayer(kFinishArchLayer);
 
   ctx.camera = cam;
 }

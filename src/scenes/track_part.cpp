@@ -21,6 +21,7 @@
 #include "platform/render/renderers.h"
 #include "platform/spline/spline_container.h"
 #include "scenes/game_scene_context.h"
+#include "scenes/end_names.h"
 #include "scenes/game_setup.h"
 #include "screens/level_progress_view.h"
 #include "track/barrier.h"
@@ -112,11 +113,13 @@ void RegisterTrackObjectKinds(TrackKindRegistry& kinds) {
     o.AddComponent<FinishLine>()->_signalBus = ctx.setup.assets.bus;
     AddVolume(o, p.width, kBandDepth, kBandHeight);
     AddVisual(ctx.world, o, "Finish Stripe", PrimitiveShape::Box, {0, 0.02f, 0}, {p.width, 0.05f, 1.0f}, ctx.setup.materials.finish);
-    AddVisual(ctx.world, o, "Finish Arch", PrimitiveShape::Box, {0, 3.2f, 0}, {p.width + 0.6f, 0.4f, 0.4f}, ctx.setup.materials.finish);
+    AddVisual(ctx.world, o, "Finish Arch", PrimitiveShape::Box, {0, 3.2f, 0}, {p.width + 0.6f, 0.4f, 0.4f}, ctx.setup.materials.finish)
+        ->layer = kFinishArchLayer;
     // The arch stands on posts at the track's edges rather than floating over it.
     for (float side : {-1.0f, 1.0f})
       AddVisual(ctx.world, o, "Finish Post", PrimitiveShape::Box, {side * (p.width * 0.5f + 0.15f), 1.7f, 0}, {0.3f, 3.4f, 0.3f},
-                ctx.setup.materials.finish);
+                ctx.setup.materials.finish)
+          ->layer = kFinishArchLayer;
   });
   RegisterKind(kinds, "checkpoint", ReadBand, [](TrackKindContext& ctx, GameObject& o, const BandParams& p) {
     o.tag = track_tags::kCheckpoint;

@@ -29,6 +29,7 @@ class SpeedDial : public Component, public IProvider<float> {
 struct CameraRig {
   static constexpr Vec3 kStart{0, 9, -5.5f};
   static constexpr int kEndLayer = 9;
+  static constexpr int kArchLayer = 11;
 
   World world;
   SignalBus* bus = world.CreateAsset<SignalBus>("bus");
@@ -104,6 +105,7 @@ struct CameraRig {
     visibility->_mainCam = cam;
     visibility->_uiCam = uiCam;
     visibility->_hiddenWhileRunning = LayerMask::FromLayer(kEndLayer);
+    visibility->_hiddenAtEnd = LayerMask::FromLayer(kArchLayer);
     world.EndBatch();
     world.Step(kDt);
   }

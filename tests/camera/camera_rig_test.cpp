@@ -164,9 +164,11 @@ TEST(CameraRig, LayersMoveBetweenTheCamerasAndTheEndSetWaitsForTheFinishLine) {
   EXPECT_EQ(r.uiCamSlot->Value(), r.uiCam) << "the interface camera is shared on creation";
   EXPECT_FALSE(r.cam->cullingMask.Intersects(end)) << "no end set during the run";
   EXPECT_TRUE(r.cam->DrawsLayer(0));
+  EXPECT_TRUE(r.cam->DrawsLayer(CameraRig::kArchLayer)) << "the finish arch stands over the run";
 
   r.bus->Fire(FinishLineSignal());
   EXPECT_TRUE(r.cam->cullingMask.ContainsAll(end)) << "shown at the finish";
+  EXPECT_FALSE(r.cam->DrawsLayer(CameraRig::kArchLayer)) << "the arch leaves the end view";
 
   LayerMask worldBefore = r.cam->cullingMask, uiBefore = r.uiCam->cullingMask;
   r.bus->Fire(CamVisibilitySignal(end | hud, true));
@@ -178,6 +180,7 @@ TEST(CameraRig, LayersMoveBetweenTheCamerasAndTheEndSetWaitsForTheFinishLine) {
 
   r.bus->Fire(LevelRefreshSignal());
   EXPECT_FALSE(r.cam->cullingMask.Intersects(end)) << "hidden again for the next run";
+  EXPECT_TRUE(r.cam->DrawsLayer(CameraRig::kArchLayer)) << "the next level's arch is drawn";
   EXPECT_TRUE(r.cam->cullingMask.ContainsAll(hud)) << "other layers keep their place";
   r.bus->Fire(CamVisibilitySignal(end, false));
   EXPECT_FALSE(r.cam->cullingMask.Intersects(end)) << "a refresh's hand-back does not show the end set mid-run";

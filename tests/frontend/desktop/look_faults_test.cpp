@@ -326,6 +326,60 @@ TEST_F(LookTest, EachThemeDressesItsLevelsDifferently) {
           << looks[i].sky.g << "," << looks[i].sky.b;
 }
 
+// The finish arch stands on its posts while the runner comes up to it, and once the level is
+// over it no longer hangs across the view of the head and the cannon.
+TEST_F(LookTest, TheFinishArchStandsOnPostsAndLeavesTheEndView) {
+  Boot();
+  ASSERT_TRUE(PlayUntil("run"));
+  World& world = game->world();
+  GameObject* arch = nullptr;
+  for (int i = 0; i < 6000; ++i) {
+    Frames(1);
+    arch = world.Find("Finish Arch");
+    if (arch && arch->transform().position().z > 8 && arch->transform().position().z < 20) break;
+    arch = nullptr;
+  }
+  ASSERT_NE(arch, nullptr) << "the finish line came into view";
+  // Something changes on screen where an object is drawn when it is hidden.
+  auto drawnAt = [&](GameObject& object, Vec3 point) {
+    Px shown = At(window.Capture(world), OnScreen(point));
+    object.SetActive(false);
+    Px gone = At(window.Capture(world), OnScreen(point));
+    object.SetActive(true);
+    return std::abs(shown.r - gone.r) + std::abs(shown.g - gone.g) + std::abs(shown.b - gone.b) > 40;
+  };
+  int posts = 0;
+  for (const Transform* part : arch->transform().parent()->children())
+    if (part->gameObject().name == "Finish Post") {
+      ++posts;
+      Vec3 p = part->position();
+      for (float y : {0.4f, 1.7f, 2.8f})
+        EXPECT_TRUE(drawnAt(const_cast<GameObject&>(part->gameObject()), {p.x, y, p.z})) << "a post holds the arch at height " << y;
+    }
+  EXPECT_EQ(posts, 2);
+  EXPECT_TRUE(drawnAt(*arch, arch->transform().position())) << "the arch is drawn on the way";
+
+  ASSERT_TRUE(PlayUntil("minigame-cannon"));
+  Frames(90);
+  arch = world.Find("Finish Arch");
+  ASSERT_NE(arch, nullptr);
+  std::vector<GameObject*> standing;
+  for (const Transform* part : arch->transform().parent()->children())
+    if (part->gameObject().name == "Finish Arch" || part->gameObject().name == "Finish Post")
+      standing.push_back(const_cast<GameObject*>(&part->gameObject()));
+  CapturedFrame with = window.Capture(world);
+  for (GameObject* g : standing) g->SetActive(false);
+  CapturedFrame without = window.Capture(world);
+  for (GameObject* g : standing) g->SetActive(true);
+  int differ = 0;
+  for (int y = 0; y < with.height; y += 4)
+    for (int x = 0; x < with.width; x += 4) {
+      Px p = At(with, {float(x), float(y)}), q = At(without, {float(x), float(y)});
+      differ += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 40;
+    }
+  EXPECT_LT(differ, 20) << "the finish line covers " << differ << " sample points of the cannon's view";
+}
+
 // The catch lifts its set over the world; the eating head sitting in it comes up with it instead of
 // staying behind the set's wall.
 TEST_F(LookTest, TheCatchShowsTheHeadInFrontOfItsWall) {
