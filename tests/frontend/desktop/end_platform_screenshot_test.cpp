@@ -95,8 +95,13 @@ TEST_F(EndPlatformScreenshotTest, OutOfSightMidRunAndRightPastTheFinishLineAtThe
   EXPECT_GT(platform->transform().position().z, 60.0f) << "at the far end of the level";
   CapturedFrame mid = window.Capture(game->world());
   Keep(mid, "end_platform_mid_run.png");
-  // Where the table stood when the platform waited at the origin: now track, no cloth.
-  EXPECT_EQ(ClothAround(mid, OnScreen({-1.3f, 1.0f, 7.5f}), 30) + ClothAround(mid, OnScreen({1.3f, 1.0f, 7.5f}), 30), 0)
+  // Where the table stood when the platform waited at the origin: now track, no cloth (the
+  // same frame without the platform tells the cloth from the rails' orange beside it).
+  platform->SetActive(false);
+  CapturedFrame bare = window.Capture(game->world());
+  platform->SetActive(true);
+  auto clothAdded = [&](Vec2 p) { return ClothAround(mid, p, 30) - ClothAround(bare, p, 30); };
+  EXPECT_EQ(clothAdded(OnScreen({-1.3f, 1.0f, 7.5f})) + clothAdded(OnScreen({1.3f, 1.0f, 7.5f})), 0)
       << "no table in the middle of the run";
 
   for (int i = 0; i < 60 * 60 && !finished; ++i) Frames(1);

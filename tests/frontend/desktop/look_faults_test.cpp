@@ -198,6 +198,38 @@ TEST_F(LookTest, GatesCarryTheirNumberAndShowTheTrackThroughTheirGlass) {
                       << opaque.r << "," << opaque.g << "," << opaque.b;
 }
 
+// From the first sight of a gate to the runner, its number is never behind the top bar (level,
+// progress, coins, buttons): the choice can be read while there is time to steer.
+TEST_F(LookTest, GateNumbersStayBelowTheTopBarFromFarAway) {
+  Boot("StackGates");
+  ASSERT_TRUE(PlayUntil("run"));
+  World& world = game->world();
+  std::vector<Rect> bar;
+  for (const char* name : {"Level Text", "Level Progress", "Restart Button", "Settings Button", end_names::kCoinCounter})
+    if (GameObject* g = world.Find(name)) bar.push_back(g->GetComponent<RectTransform>()->WorldRect());
+  ASSERT_GE(bar.size(), 3u) << "the top bar is up";
+  const float height = static_cast<float>(window.Capture(world).height);
+  int seen = 0, far = 0;
+  for (int i = 0; i < 1500; ++i) {
+    Frames(1);
+    for (Gate* g : Gates(world)) {
+      Transform* label = g->transform().Find("Gate Label");
+      if (!label || !label->gameObject().activeInHierarchy()) continue;
+      Vec3 at = label->position();
+      if (at.z < 2 || at.z > 100) continue;  // past the runner, or lost in the fog
+      Vec2 p = OnScreen(at);
+      if (p.y < 0 || p.y > height) continue;
+      ++seen;
+      far += at.z > 40;
+      for (const Rect& r : bar)
+        ASSERT_FALSE(r.Contains(p)) << "\"" << g->gameObject().name << "\" " << at.z << " units ahead shows its number at " << p.x << ","
+                                    << p.y << " under the top bar";
+    }
+  }
+  EXPECT_GT(seen, 100);
+  EXPECT_GT(far, 10) << "gates were looked at from far away too";
+}
+
 TEST_F(LookTest, TheRewardScreenShowsWithoutTheMinigamesPromptAndBarUnderIt) {
   Boot();
   ASSERT_TRUE(PlayUntil("minigame-cannon"));
