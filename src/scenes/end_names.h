@@ -10,6 +10,8 @@ inline constexpr int kEndPlayerLayer = 10;
 // The finish line's arch: it spans the road over the runner and would stand across the end set's
 // view, so the world camera leaves it out from the finish on.
 inline constexpr int kFinishArchLayer = 11;
+// The theme card's live picture: a stage only its own camera draws.
+inline constexpr int kThemePreviewLayer = 15;
 // What the mukbang's finger and spoon are cast against, and the burger stack's walls.
 inline constexpr int kSpoonLayer = 12;
 inline constexpr int kMouthLayer = 13;

@@ -13,6 +13,7 @@
 #include "platform/ui/ui_tweens.h"
 #include "scenes/end_names.h"
 #include "scenes/scene_kit.h"
+#include "scenes/themes_part.h"
 #include "scenes/ui_builder.h"
 #include "screens/coin_text.h"
 #include "screens/hunger_ui_handler.h"
@@ -62,18 +63,11 @@ ThemeUiHandler* BuildThemeScreen(World& w, GameObject& canvas, Object* bus, Obje
   auto* themeCard = card->gameObject().AddComponent<ThemeCard>();
   themeCard->_levelNumber = levelNumber;
   themeCard->_changeAfterLevels = t.changeAfterLevels;
-  for (const ThemeSpec& theme : t.themes) themeCard->_themes.push_back({theme.name, theme.sky, theme.track, theme.side});
+  for (const ThemeSpec& theme : t.themes) themeCard->_themes.push_back({theme.name, theme.sky});
   themeCard->_title = name;
   themeCard->_swatch = swatch;
-  // The preview: the theme's sky over its road running off into the distance (a stack of
-  // narrowing strips), rails at the road's edges.
-  for (int i = 0; i < 6; ++i) {
-    float t = static_cast<float>(i) / 6, width = 250 - 190 * t, y = 8 + 20 * static_cast<float>(i);
-    Image* rail = MakeImage(w, "Theme Preview Side", swatch->transform(), UiRect::At({0.5f, 0}, {width + 16, 21}, {0, y + 10}), Color::White());
-    Image* road = MakeImage(w, "Theme Preview Road", swatch->transform(), UiRect::At({0.5f, 0}, {width, 21}, {0, y + 10}), Color::White());
-    themeCard->_sides.push_back(rail);
-    themeCard->_roads.push_back(road);
-  }
+  // The picture: the theme itself, drawn live into the swatch (sky-coloured behind it).
+  BuildThemePreview(w, t, card->gameObject(), levelNumber, swatch->GetComponent<RectTransform>());
   auto* pop = card->gameObject().AddComponent<TweenAnimation>();
   pop->property = TweenAnimation::Property::Scale;
   pop->useFrom = true;

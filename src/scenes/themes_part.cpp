@@ -4,8 +4,12 @@
 
 #include "camera/sky_tint.h"
 #include "camera/theme.h"
+#include "camera/theme_preview.h"
 #include "platform/engine/world.h"
+#include "platform/render/camera.h"
 #include "platform/render/material.h"
+#include "platform/ui/rect_transform.h"
+#include "scenes/end_names.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/game_setup.h"
 #include "scenes/scene_kit.h"
@@ -116,6 +120,26 @@ void BuildScenery(World& w, Transform& root, const ThemeSpec& t) {
   }
 }
 
+// The theme's road and finish textures, shared by the level's `Theme` and the card's preview.
+Texture* RampTexture(World& w, const ThemeSpec& spec) {
+  auto* ramp = FindOrCreateAsset<Texture>(w, "Theme " + spec.name + " Ramp");
+  ramp->baseColor = spec.track;
+  ramp->pattern = spec.trackPattern;
+  ramp->markColor = spec.trackMarks;
+  return ramp;
+}
+
+Texture* FinishTexture(World& w, const ThemeSpec& spec) {
+  auto* finish = FindOrCreateAsset<Texture>(w, "Theme " + spec.name + " Finish");
+  finish->baseColor = Color::White();
+  finish->pattern = TexturePattern::Checker;
+  finish->markColor = spec.finishMarks;
+  return finish;
+}
+
+// Far below the level's ground, where the world camera never looks.
+constexpr Vec3 kPreviewStage{0, -400, 0};
+
 }  // namespace
 
 void RegisterThemeTemplates(World& world, const ThemesTuning& t) {
@@ -155,21 +179,68 @@ void BuildThemesPart(GameSceneContext& ctx) {
   theme->_changeAfterLevels = t.changeAfterLevels;
   for (const ThemeSpec& spec : t.themes) {
     Theme::Data d;
-    auto* ramp = FindOrCreateAsset<Texture>(w, "Theme " + spec.name + " Ramp");
-    ramp->baseColor = spec.track;
-    ramp->pattern = spec.trackPattern;
-    ramp->markColor = spec.trackMarks;
-    auto* finish = FindOrCreateAsset<Texture>(w, "Theme " + spec.name + " Finish");
-    finish->baseColor = Color::White();
-    finish->pattern = TexturePattern::Checker;
-    finish->markColor = spec.finishMarks;
-    d.RampTexture = ramp;
-    d.FinishTexture = finish;
+    d.RampTexture = RampTexture(w, spec);
+    d.FinishTexture = FinishTexture(w, spec);
     d.SideColor = spec.side;
     d.Background = ThemeBackgroundPath(spec);
     d.Props = spec.props;
     theme->_data.push_back(d);
   }
+}
+
+ThemePreview* BuildThemePreview(World& w, const ThemesTuning& t, GameObject& card, Object* levelNumber, RectTransform* frame) {
+  GameObject* stage = w.CreateGameObject("Theme Preview Stage");
+  stage->transform().SetPosition(kPreviewStage);
+  Transform& s = stage->transform();
+  Material* ramp = ColorMaterial(w, "Theme Preview Ramp", Color::White());
+  Material* side = ColorMaterial(w, "Theme Preview Side", Color::White());
+  Material* finish = ColorMaterial(w, "Theme Preview Finish", Color::White());
+  // The stretch of road a level opens with: rails, a finish line ahead and some decoration.
+  Visual(w, s, "Preview Road", PrimitiveShape::Box, {0, -0.1f, 30}, {6, 0.2f, 80}, ramp);
+  for (float x : {-3.15f, 3.15f}) Visual(w, s, "Preview Side", PrimitiveShape::Box, {x, 0.05f, 30}, {0.3f, 0.5f, 80}, side);
+  Visual(w, s, "Preview Finish", PrimitiveShape::Box, {0, 0.02f, 16}, {6, 0.05f, 1.2f}, finish);
+  Material* decor = ColorMaterial(w, "Theme Preview Props", {0.45f, 0.62f, 0.30f});
+  std::vector<GameObject*> props = {
+      Visual(w, s, "Preview Prop", PrimitiveShape::Cylinder, {-4.6f, 1.2f, 8}, {0.9f, 2.4f, 0.9f}, decor),
+      Visual(w, s, "Preview Prop", PrimitiveShape::Box, {4.8f, 0.8f, 12}, {1.6f, 1.6f, 1.6f}, decor),
+      Visual(w, s, "Preview Prop", PrimitiveShape::Sphere, {-5.2f, 1.0f, 20}, {2, 2, 2}, decor)};
+
+  GameObject* eye = w.CreateGameObject("Theme Preview Camera", &s);
+  Vec3 from{0, 3.6f, -5}, to{0, 0.6f, 14};
+  eye->transform().SetLocalPosition(from);
+  eye->transform().SetLocalRotation(Quat::LookRotation(to - from));
+  auto* cam = eye->AddComponent<Camera>();
+  cam->fieldOfView = 40;
+  cam->drawnWithInterface = true;  // over the card, under the ads and the debug console
+  cam->interfaceSortingOrder = 0;
+  cam->clearFlags = CameraClearFlags::Skybox;
+  cam->cullingMask = LayerMask::FromLayer(kThemePreviewLayer);
+  cam->SetEnabled(false);
+
+  auto* preview = card.AddComponent<ThemePreview>();
+  preview->_levelNumber = levelNumber;
+  preview->_changeAfterLevels = t.changeAfterLevels;
+  preview->_camera = cam;
+  preview->_frame = frame;
+  preview->_rampMat = ramp;
+  preview->_sideMat = side;
+  preview->_finishMat = finish;
+  preview->_props = props;
+  for (const ThemeSpec& spec : t.themes) {
+    ThemePreview::Data d;
+    d.RampTexture = RampTexture(w, spec);
+    d.FinishTexture = FinishTexture(w, spec);
+    d.SideColor = spec.side;
+    d.Sky = spec.sky;
+    GameObject* bg = w.CreateGameObject("Preview Background " + spec.name, &s);
+    BuildScenery(w, bg->transform(), spec);
+    bg->SetActive(false);
+    d.Background = bg;
+    d.Props = spec.props;
+    preview->_data.push_back(d);
+  }
+  SetLayerRecursive(*stage, kThemePreviewLayer);
+  return preview;
 }
 
 }  // namespace gobble

@@ -14,6 +14,9 @@
 namespace gobble {
 
 struct GameSceneContext;
+class GameObject;
+class RectTransform;
+class ThemePreview;
 class World;
 
 inline constexpr const char* kThemesFile = "themes.json";
@@ -46,5 +49,9 @@ std::string ThemeBackgroundPath(const ThemeSpec& theme);
 void RegisterThemeTemplates(World& world, const ThemesTuning& t);
 
 void BuildThemesPart(GameSceneContext& ctx);
+
+// The theme card's live picture (on `card`, shown with it), drawn into `frame`: a stage far
+// below the level with each theme's road, sides, finish, ground and scenery.
+ThemePreview* BuildThemePreview(World& world, const ThemesTuning& t, GameObject& card, Object* levelNumber, RectTransform* frame);
 
 }  // namespace gobble

@@ -57,8 +57,6 @@ void ThemeCard::Awake() { _getLevelNumber = Cast<IReadable<int>>(_levelNumber); 
 void ThemeCard::RemapReferences(const CloneMap& map) {
   _title = map.Map(_title);
   _swatch = map.Map(_swatch);
-  for (auto& r : _roads) r = map.Map(r);
-  for (auto& s : _sides) s = map.Map(s);
 }
 
 int ThemeCard::ThemeIndex(int n, int displayAfterLevels, int themeCount) {
@@ -74,10 +72,6 @@ void ThemeCard::OnEnable() {
   const Theme& theme = _themes[static_cast<size_t>(i)];
   if (_title) _title->SetText(theme.Name);
   if (_swatch) _swatch->color = theme.Swatch;
-  for (Image* r : _roads)
-    if (r) r->color = theme.Road;
-  for (Image* s : _sides)
-    if (s) s->color = theme.Sides;
 }
 
 }  // namespace gobble

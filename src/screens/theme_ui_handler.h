@@ -53,9 +53,7 @@ class ThemeCard : public Component {
  public:
   struct Theme {
     std::string Name;
-    Color Swatch;  // the sky
-    Color Road = Color::White();
-    Color Sides = Color::White();
+    Color Swatch;  // the sky, behind the live picture
   };
   // Scene data.
   Object* _levelNumber = nullptr;
@@ -63,9 +61,6 @@ class ThemeCard : public Component {
   std::vector<Theme> _themes;
   Text* _title = nullptr;
   Image* _swatch = nullptr;
-  // The preview's road and its two side rails, painted in the theme's track colours.
-  std::vector<Image*> _roads;
-  std::vector<Image*> _sides;
 
   void Awake() override;
   void OnEnable() override;

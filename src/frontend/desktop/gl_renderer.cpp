@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "frontend/desktop/primitive_mesh.h"
 #include "platform/engine/world.h"
@@ -730,9 +731,9 @@ void GlRenderer::Draw(World& world, const Letterbox& box, uint32_t framebuffer) 
 
   float time = static_cast<float>(world.time().time);
   const float scale = RenderScale(world.device().renderingWidth(), world.device().currentResolution().width);
-  for (CameraPass& pass : frame.passes) {
+  auto drawPass = [&](CameraPass& pass) {
     PixelRect vp = CameraViewport(box, pass.rect);
-    if (vp.w <= 0 || vp.h <= 0) continue;
+    if (vp.w <= 0 || vp.h <= 0) return;
     pass.shadows = light.shadowStrength > 0 && !pass.orthographic && !pass.opaque.empty();
     if (pass.shadows) DrawShadowMap(pass, pass.lightViewProjection);
 
@@ -777,10 +778,30 @@ void GlRenderer::Draw(World& world, const Letterbox& box, uint32_t framebuffer) 
     // effects), on the whole screen.
     DrawScreenBatches(frame, box, [&](const UiBatch& b) { return b.pass == UiBatch::Pass::Camera && b.camera == pass.camera; });
     glDepthMask(GL_TRUE);
-  }
+    };
+  auto withInterface = [](const CameraPass& p) { return p.camera && p.camera->drawnWithInterface; };
+  for (CameraPass& pass : frame.passes)
+    if (!withInterface(pass)) drawPass(pass);
 
+  // Cameras drawn among the overlay canvases, each after the canvases at or below its order.
+  int drawnUpTo = std::numeric_limits<int>::min();
+  std::vector<CameraPass*> inInterface;
+  for (CameraPass& pass : frame.passes)
+    if (withInterface(pass)) inInterface.push_back(&pass);
+  std::stable_sort(inInterface.begin(), inInterface.end(), [](const CameraPass* a, const CameraPass* b) {
+    return a->camera->interfaceSortingOrder < b->camera->interfaceSortingOrder;
+  });
+  for (CameraPass* pass : inInterface) {
+    const int upTo = pass->camera->interfaceSortingOrder;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    DrawScreenBatches(frame, box, [&](const UiBatch& b) {
+      return b.pass == UiBatch::Pass::Overlay && b.sortingOrder > drawnUpTo && b.sortingOrder <= upTo;
+    });
+    drawnUpTo = std::max(drawnUpTo, upTo);
+    drawPass(*pass);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  DrawScreenBatches(frame, box, [](const UiBatch& b) { return b.pass == UiBatch::Pass::Overlay; });
+  DrawScreenBatches(frame, box, [&](const UiBatch& b) { return b.pass == UiBatch::Pass::Overlay && b.sortingOrder > drawnUpTo; });
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glUseProgram(0);

@@ -41,6 +41,10 @@ class Camera : public Component {
   // The layers the camera draws (add or remove masks to show or hide layers on it).
   LayerMask cullingMask = LayerMask::Everything();
   float depth = 0;  // cameras draw in increasing depth (ties: enable order)
+  // A camera drawn among the screen-space overlay canvases instead of under all of them: after
+  // those sorting at or below `interfaceSortingOrder`, under the others (a live picture on a card).
+  bool drawnWithInterface = false;
+  int interfaceSortingOrder = 0;
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
   Color backgroundColor = Color::Black();
 

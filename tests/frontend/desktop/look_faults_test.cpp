@@ -412,6 +412,77 @@ TEST_F(LookTest, TheFinishArchStandsOnPostsAndLeavesTheEndView) {
   EXPECT_LT(differ, 20) << "the finish line covers " << differ << " sample points of the cannon's view";
 }
 
+// The theme card is a view of the theme, not a drawing: its road and the ground beside it have
+// the colours the theme's level shows, and two themes' cards differ as their levels do.
+TEST_F(LookTest, TheThemeCardShowsTheThemesOwnRoadAndGround) {
+  struct Seen {
+    int level;
+    Px road, ground, cardRoad, cardGround;
+  };
+  std::vector<Seen> seen;
+  for (int level : {0, 10}) {
+    testing::TempDir data("look-card");
+    {
+      FilePrefsStore prefs(data.path() / "prefs.json");
+      prefs.SetInt("LevelNumber", level);
+      ASSERT_TRUE(prefs.Save());
+    }
+    game.reset();
+    Boot("", data.path());
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(PlayUntil("run"));
+    Frames(30);
+    World& world = game->world();
+    auto mean = [](const CapturedFrame& f, Vec2 at, float half) {
+      long n = 0, red = 0, green = 0, blue = 0;
+      for (float x = at.x - half; x <= at.x + half; x += 2)
+        for (float y = at.y - half; y <= at.y + half; y += 2) {
+          Px c = At(f, {x, y});
+          red += c.r, green += c.g, blue += c.b, ++n;
+        }
+      return Px{static_cast<int>(red / n), static_cast<int>(green / n), static_cast<int>(blue / n)};
+    };
+    Seen s{level, {}, {}, {}, {}};
+    CapturedFrame run = window.Capture(world);
+    s.road = mean(run, OnScreen({-1.6f, 0.05f, 5}), 16);
+    s.ground = mean(run, OnScreen({-7, -5.8f, 12}), 8);
+
+    // The card, shown over the running level (it presents the theme of the stored level number).
+    GameObject* canvas = world.Find("Game Canvas");
+    ASSERT_NE(canvas, nullptr);
+    Transform* screen = canvas->transform().Find(end_names::kThemeScreen);
+    ASSERT_NE(screen, nullptr);
+    screen->gameObject().SetActive(true);
+    Frames(30);
+    GameObject* eye = world.Find("Theme Preview Camera");
+    ASSERT_NE(eye, nullptr) << "the card has a picture of its own";
+    Camera* preview = eye->GetComponent<Camera>();
+    Vec3 stage = eye->transform().parent()->position();
+    auto onCard = [&](Vec3 local) {
+      Vec3 p = preview->WorldToScreenPoint(stage + local);
+      return Vec2{p.x, p.y};
+    };
+    CapturedFrame card = window.Capture(world);
+    s.cardRoad = mean(card, onCard({-1.6f, 0, 6}), 3);
+    s.cardGround = mean(card, onCard({-12, -5.8f, 22}), 3);  // seen past the road's edge
+    seen.push_back(s);
+  }
+  auto gap = [](Px a, Px b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
+  auto text = [](Px c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); };
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const Seen& own = seen[i];
+    const Seen& other = seen[1 - i];
+    EXPECT_LT(gap(own.cardRoad, own.road), 70) << "level " << own.level << ": card road " << text(own.cardRoad) << ", level road "
+                                               << text(own.road);
+    EXPECT_LT(gap(own.cardGround, own.ground), 70)
+        << "level " << own.level << ": card ground " << text(own.cardGround) << ", level ground " << text(own.ground);
+    EXPECT_LT(gap(own.cardRoad, own.road), gap(own.cardRoad, other.road));
+    EXPECT_LT(gap(own.cardGround, own.ground), gap(own.cardGround, other.ground));
+  }
+  EXPECT_GT(gap(seen[0].cardRoad, seen[1].cardRoad), 60) << "the two cards' roads differ";
+  EXPECT_GT(gap(seen[0].cardGround, seen[1].cardGround), 60) << "the two cards' grounds differ";
+}
+
 // The catch lifts its set over the world; the eating head sitting in it comes up with it instead of
 // staying behind the set's wall.
 TEST_F(LookTest, TheCatchShowsTheHeadInFrontOfItsWall) {
