@@ -1,7 +1,10 @@
 // The remote-configuration values as served: the JSON object, then every value read as each
-// type the game asks for. A value of the wrong type may only be refused with ConfigValueError.
+// type the game asks for. A value of the wrong type may only be refused with ConfigValueError,
+// with a short message (the served text is never quoted whole), and a number read must be finite.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -19,17 +22,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& [key, served] : values) {
     ConfigValue v(served, ConfigValueSource::Remote);
+    auto refused = [](const ConfigValueError& e) {
+      if (std::strlen(e.what()) > 120) __builtin_trap();
+    };
     try {
       (void)v.BooleanValue();
-    } catch (const ConfigValueError&) {
+    } catch (const ConfigValueError& e) {
+      refused(e);
     }
     try {
       (void)v.LongValue();
-    } catch (const ConfigValueError&) {
+    } catch (const ConfigValueError& e) {
+      refused(e);
     }
     try {
-      (void)v.DoubleValue();
-    } catch (const ConfigValueError&) {
+      if (!std::isfinite(v.DoubleValue())) __builtin_trap();
+    } catch (const ConfigValueError& e) {
+      refused(e);
     }
   }
   return 0;

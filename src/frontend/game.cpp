@@ -19,6 +19,7 @@
 #include "remote/firebase_remote.h"
 #include "core/global_constant.h"
 #include "ads/ads_manager.h"
+#include "ads/mobile_toast.h"
 #include "ads/ump_manager.h"
 
 namespace gobble {
@@ -180,6 +181,11 @@ void Game::Step(float dt) {
   // Write-through, once per frame at most, on the store's writer thread: a durable save costs
   // a real disk milliseconds, a whole frame at worst.
   if (filePrefs_) filePrefs_->SaveInBackground();
+  // The log has the reason; the player hears once that progress is not being kept.
+  if (filePrefs_ && !saveToastShown_ && !filePrefs_->SaveError().empty()) {
+    saveToastShown_ = true;
+    MobileToast::Show(*world_, "Progress can't be saved on this device", true);
+  }
 }
 
 void Game::WaitForSaves() {

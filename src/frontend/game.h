@@ -71,6 +71,7 @@ class Game {
   GameOptions options_;
   std::unique_ptr<World> world_;
   std::unique_ptr<FilePrefsStore> filePrefs_;
+  bool saveToastShown_ = false;
   std::unique_ptr<FileLogSink> logFile_;
   std::unique_ptr<AudioOutput> audioOutput_;
   std::unique_ptr<Services> services_;

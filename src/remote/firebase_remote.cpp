@@ -1,5 +1,7 @@
 #include "remote/firebase_remote.h"
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
@@ -124,7 +126,14 @@ int Read<int>(const ConfigValue& v, FirebaseRemote::TypeCode) {
 }
 template <>
 float Read<float>(const ConfigValue& v, FirebaseRemote::TypeCode) {
-  return static_cast<float>(v.DoubleValue());
+  const double d = v.DoubleValue();
+  // Past the float range the conversion gives an infinity no setting can use.
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%g", d);
+    throw std::overflow_error(std::string(text) + " is past the float range");
+  }
+  return static_cast<float>(d);
 }
 template <>
 std::string Read<std::string>(const ConfigValue& v, FirebaseRemote::TypeCode) {
@@ -142,6 +151,12 @@ bool FirebaseRemote::GetValueFromRemote(const std::string& key, TypeCode code, R
     T value = Read<T>(v, code);
     result = RemoteValue<T>(value, static_cast<FetchSource>(static_cast<int32_t>(v.Source())));
     return true;
+  } catch (const std::exception& e) {
+    // The messages quote at most the start of the served text.
+    std::string why = e.what();
+    if (!why.empty() && why.back() == '.') why.pop_back();
+    Log::Error("RemoteConfig \"" + key + "\": " + why + "; the default stays");
+    return false;
   } catch (...) {
     return false;
   }

@@ -12,6 +12,8 @@
 #include "frontend/game.h"
 #include "frontend/headless/headless_runner.h"
 #include "frontend/invariant_checker.h"
+#include "platform/device/device.h"
+#include "platform/engine/world.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs_file.h"
 #include "support/temp_dir.h"
@@ -118,6 +120,28 @@ TEST(Program, WhenSavingIsImpossibleItSaysSoOnceKeepsPlayingAndExitsOne) {
   EXPECT_NE(r.out.find("level=3 "), std::string::npos) << "the game kept playing\n" << r.out;
   EXPECT_NE(r.err.find("gobble: progress was not saved: "), std::string::npos) << r.err;
   EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "one line for one unchanging failure";
+}
+
+// The player hears of it too, once: a toast the first time a save fails, none for every later one.
+TEST(Program, TheFirstFailedSaveShowsOneToast) {
+  GameOptions o;
+  o.headless = true;
+  o.contentDir = testing::ShippedContent();
+  o.dataDir = "/dev/null";
+  CaptureSink log;
+  Game game(o);
+  std::ostringstream err;
+  ASSERT_TRUE(game.Boot(err)) << err.str();
+  for (int i = 0; i < 300; ++i) {
+    game.prefs().SetInt("Privacy", i % 2);  // something to save every frame
+    game.Step(1.0f / 60.0f);
+  }
+  game.WaitForSaves();
+  game.Step(1.0f / 60.0f);
+  ASSERT_FALSE(game.SaveError().empty());
+  size_t shown = 0;
+  for (const ToastRecord& t : game.world().device().toasts()) shown += t.message.find("can't be saved") != std::string::npos;
+  EXPECT_EQ(shown, 1u);
 }
 
 std::string PrefsText(const PrefsMap& entries) { return SerializePrefs(entries); }

@@ -80,6 +80,72 @@ TEST(FirebaseRemote, ARunningServiceWinsAndAnUnreadableAnswerFallsBackKeyByKey) 
   EXPECT_EQ(none.Source, FetchSource::StaticValue);
 }
 
+// Served values that no setting can hold keep the default, and the log names the key with a
+// short excerpt of the value, never the value whole.
+TEST(FirebaseRemote, AMalformedServedValueKeepsTheDefaultAndTheErrorNamesTheKeyBriefly) {
+  const std::string huge(100000, '7');
+  struct Case {
+    const char* key;
+    std::string served;  // JSON text of the value
+    char type;           // b, i or f
+  };
+  const Case cases[] = {
+      {"floatPastRange", "1e39", 'f'},
+      {"floatPastRangeBelow", "-3.5e38", 'f'},
+      {"floatNan", "\"nan\"", 'f'},
+      {"floatInf", "\"inf\"", 'f'},
+      {"floatHuge", "\"" + huge + ".5\"", 'f'},
+      {"intPastInt32", "2147483648", 'i'},
+      {"intPastInt64", "\"" + huge + "\"", 'i'},
+      {"intFraction", "2.5", 'i'},
+      {"intOfAList", "[1, 2]", 'i'},
+      {"boolHuge", "\"" + huge + "\"", 'b'},
+      {"boolNumber", "2", 'b'},
+  };
+  std::string served = "{";
+  for (const Case& c : cases) served += (served.size() > 1 ? ", \"" : "\"") + std::string(c.key) + "\": " + c.served;
+  served += ", \"ShowAppOpen\": \"" + huge + "\"}";
+  RemoteRig rig({{"fetchLatencyFrames", 3}}, served);
+  for (const Case& c : cases) {
+    if (c.type == 'f') FirebaseRemote::AddOrUpdateValue(c.key, 4.5f);
+    if (c.type == 'i') FirebaseRemote::AddOrUpdateValue(c.key, int32_t{6});
+    if (c.type == 'b') FirebaseRemote::AddOrUpdateValue(c.key, true);
+  }
+  CaptureSink log;
+  firebasecall* start = rig.AddStartup();
+  ASSERT_GT(rig.StepUntil([&] { return start->IsFirebaseFetchCompleted; }), 0);
+  EXPECT_TRUE(GlobalConstant::ShowAppOpen) << "the start-up key keeps its value";
+  bool startUpLine = false;
+  for (const LogEntry& e : log.Entries())
+    if (e.level == LogLevel::Error && e.message.rfind("ShowAppOpen: ", 0) == 0) {
+      startUpLine = true;
+      EXPECT_LT(e.message.size(), 200u) << e.message.substr(0, 300);
+    }
+  EXPECT_TRUE(startUpLine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    log.Clear();
+    if (c.type == 'f') {
+      auto v = FirebaseRemote::GetValueFloat(c.key);
+      EXPECT_EQ(v.Value, 4.5f);
+      EXPECT_EQ(v.Source, FetchSource::DefaultValue);
+    } else if (c.type == 'i') {
+      auto v = FirebaseRemote::GetValueInteger(c.key);
+      EXPECT_EQ(v.Value, 6);
+      EXPECT_EQ(v.Source, FetchSource::DefaultValue);
+    } else {
+      auto v = FirebaseRemote::GetValueBoolean(c.key);
+      EXPECT_TRUE(v.Value);
+      EXPECT_EQ(v.Source, FetchSource::DefaultValue);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    if (log.Entries().empty()) continue;
+    const std::string& line = log.Entries().back().message;
+    EXPECT_NE(line.find(std::string("\"") + c.key + "\""), std::string::npos) << line;
+    EXPECT_LT(line.size(), 200u) << line.substr(0, 300);
+  }
+}
+
 TEST(FirebaseRemote, FetchCompleteHandlersChangeFromManyThreads) {
   RemoteRig rig;
   constexpr int kThreads = 8, kEach = 200;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +29,16 @@ std::string BoxedText(const BoxedValue& v) {
 }
 
 namespace {
+// Served text is outside input: a message shows its start and its length, never all of it.
+std::string Quoted(const std::string& text) {
+  constexpr size_t kShown = 40;
+  std::string shown = text.substr(0, kShown);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';  // one log line, whatever was served
+  if (text.size() <= kShown) return "\"" + shown + "\"";
+  return "\"" + shown + "...\" (" + std::to_string(text.size()) + " characters)";
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -39,7 +50,7 @@ bool ConfigValue::BooleanValue() const {
   std::string t = Lower(text_);
   if (t == "true" || t == "1") return true;
   if (t == "false" || t == "0") return false;
-  throw ConfigValueError("\"" + text_ + "\" is not a boolean");
+  throw ConfigValueError(Quoted(text_) + " is not a boolean");
 }
 
 int64_t ConfigValue::LongValue() const {
@@ -47,7 +58,7 @@ int64_t ConfigValue::LongValue() const {
   int64_t v = 0;
   const char* end = text_.data() + text_.size();
   auto [p, ec] = std::from_chars(text_.data(), end, v);
-  if (ec != std::errc() || p != end) throw ConfigValueError("\"" + text_ + "\" is not a 64-bit integer");
+  if (ec != std::errc() || p != end) throw ConfigValueError(Quoted(text_) + " is not a 64-bit integer");
   return v;
 }
 
@@ -56,7 +67,9 @@ double ConfigValue::DoubleValue() const {
   double v = 0;
   const char* end = text_.data() + text_.size();
   auto [p, ec] = std::from_chars(text_.data(), end, v);
-  if (ec != std::errc() || p != end) throw ConfigValueError("\"" + text_ + "\" is not a number");
+  if (ec != std::errc() || p != end) throw ConfigValueError(Quoted(text_) + " is not a number");
+  // from_chars reads "nan" and "inf": no setting can hold them.
+  if (!std::isfinite(v)) throw ConfigValueError(Quoted(text_) + " is not a finite number");
   return v;
 }
 
