@@ -27,8 +27,9 @@ struct LevelData {
   std::vector<TrackObjectData> objects;
 };
 
-// Parses and validates one level file; every problem goes to `problems`.
+// Parses and validates one level file; every problem goes to `problems`. A row of hurdles
+// that leaves no gap of `runnerWidth` across the road is a problem.
 LevelData ParseLevel(const Json& json, const std::string& name, const std::string& file,
-                     const TrackKindRegistry& kinds, ContentProblems& problems);
+                     const TrackKindRegistry& kinds, ContentProblems& problems, float runnerWidth = 0.8f);
 
 }  // namespace gobble

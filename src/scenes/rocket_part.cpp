@@ -41,7 +41,6 @@ namespace {
 
 constexpr const char* kPowerUpKind = "rewarded_power_up";
 constexpr const char* kRampKind = "rewarded_ramp";
-constexpr const char* kFinishKind = "finish_line";
 constexpr const char* kRocketKind = "rocket";
 constexpr const char* kPoisonKind = "poison_vial";
 constexpr const char* kPurifierKind = "purifier";

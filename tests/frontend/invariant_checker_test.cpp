@@ -12,6 +12,7 @@
 #include "level/level_spawner.h"
 #include "platform/engine/world.h"
 #include "platform/prefs/file_prefs_store.h"
+#include "platform/routine/routine.h"
 #include "platform/prefs/prefs_file.h"
 #include "platform/tween/tween_manager.h"
 #include "scenes/game_setup.h"
@@ -103,6 +104,54 @@ TEST(InvariantChecker, EachRuleNamesTheFrameAndItselfOnItsFirstBreach) {
     if (seen.empty()) seen = checker.AfterFrame();  // a rule that waits to see it twice
     EXPECT_EQ(seen.rfind("frame " + std::to_string(frame) + ": " + b.rule, 0), 0u) << seen;
   }
+}
+
+// The scheduler ends every routine of a destroyed component, so a routine outliving its owner
+// is a scheduler fault; this one loses track of an owner to make it happen.
+class Ticking : public Component {
+ public:
+  GOBBLE_COMPONENT(Ticking)
+
+ public:
+  Routine Tick() {
+    for (;;) co_await NextFrame{};
+  }
+};
+
+}  // namespace
+
+struct RoutineSchedulerFault {
+  static void ForgetOwner(RoutineScheduler& s, const Component* owner) { s.ownerHeads_.erase(owner); }
+};
+
+namespace {
+
+TEST(InvariantChecker, ARoutineThatOutlivesItsOwnerBreaksTheRoutinesRule) {
+  testing::TempDir dir("invariants");
+  GameOptions o;
+  o.headless = true;
+  o.contentDir = testing::ShippedContent();
+  o.dataDir = dir.path();
+  Game game(o);
+  std::ostringstream err;
+  ASSERT_TRUE(game.Boot(err)) << err.str();
+  InvariantChecker checker(game, 0);
+  for (int i = 0; i < 30; ++i) {
+    game.Step(1.0f / 60);
+    ASSERT_EQ(checker.AfterFrame(), "");
+  }
+  GameObject* go = game.world().CreateGameObject("Ticking");
+  Ticking* ticking = go->AddComponent<Ticking>();
+  RoutineHandle handle = ticking->StartRoutine(ticking->Tick());
+  ASSERT_TRUE(game.world().routines().IsRunning(handle));
+  game.Step(1.0f / 60);
+  EXPECT_EQ(checker.AfterFrame(), "") << "a routine of a live owner";
+  RoutineSchedulerFault::ForgetOwner(game.world().routines(), ticking);
+  game.world().Destroy(go);
+  game.Step(1.0f / 60);  // the object goes at the end of this frame; its routine stays
+  const int64_t frame = game.world().time().frameCount;
+  EXPECT_EQ(checker.AfterFrame(), "frame " + std::to_string(frame) + ": routines: 1 routine(s) kept after their owner was destroyed");
+  game.world().routines().Stop(handle);  // before its next step, which would run for no owner
 }
 
 }  // namespace

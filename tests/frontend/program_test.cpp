@@ -110,6 +110,20 @@ TEST(Program, AnEmptyOrExhaustedReplayStopsWithStatusTwoInsteadOfIdling) {
   }
 }
 
+// A recording the disk refuses is a lost recording: the run stops at once instead of ending 0.
+TEST(Program, ARecordingThatCannotBeWrittenStopsTheRunWithStatusTwo) {
+  TempDir dir;
+  for (const char* file : {"/dev/full", "/nonexistent/folder/run.rec"}) {
+    SCOPED_TRACE(file);
+    GameOptions o = Fresh(dir, std::string("rec") + std::to_string(file[1]));
+    o.levels = 1;
+    o.recordFile = file;
+    RunOutput r = Headless(o);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, std::string("gobble: cannot write record file ") + file + "\n");
+  }
+}
+
 TEST(Program, WhenSavingIsImpossibleItSaysSoOnceKeepsPlayingAndExitsOne) {
   TempDir dir;
   GameOptions o;

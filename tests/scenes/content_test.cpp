@@ -135,6 +135,23 @@ TEST(Content, EveryBrokenFileIsReportedWithFileAndPath) {
          WriteJson(d / "levels/Meadow.json", j);
        },
        "is not ahead of the start"},
+      {"two stoves with no gap between them",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         for (float x : {-1.5f, 1.5f})
+           j["objects"].push_back({{"kind", "fire_stove"}, {"position", {x, 0, 60}}, {"params", {{"width", 3.0}, {"depth", 1.0}}}});
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "levels/Meadow.json: $.objects[12]: with objects[13] it leaves no way past (widest gap 0.00 m"},
+      {"a hurdle beside another after a turn, too close to pass",
+       [](auto& d) {
+         // Harbour's objects[4] stands 1.8 m left of the road's middle after the first turn.
+         Json j = ReadJson(d / "levels/Harbour.json");
+         j["objects"].push_back({{"kind", "hurdle"}, {"position", {47.9, 0, 46.443}}, {"rotation", {0, 90, 0}},
+                                 {"params", {{"type", "Spikes"}, {"width", 3.5}, {"depth", 0.8}}}});
+         WriteJson(d / "levels/Harbour.json", j);
+       },
+       "levels/Harbour.json: $.objects[4]: with objects[18] it leaves no way past (widest gap 0.15 m"},
       {"number past the float range",
        [](auto& d) {
          Json j = ReadJson(d / "game.json");

@@ -294,6 +294,7 @@ class RoutineScheduler {
 
  private:
   friend class Component;
+  friend struct RoutineSchedulerFault;  // tests: a scheduler that loses track of an owner
   friend struct detail::ParkAwaiter;
   friend struct detail::NestedAwaiter;
 

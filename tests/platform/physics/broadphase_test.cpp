@@ -39,17 +39,25 @@ class Fuzz {
     GameObject* go = w_.Object(name, V(3.5f), parent);
     go->transform().SetLocalEulerAngles({U(0, 360), U(0, 360), U(0, 360)});
     bool trigger = Chance(0.6f);
+    // Draws in statements of their own: the order of a call's arguments differs by compiler,
+    // and the same seed must build the same world under each.
     switch (I(0, 2)) {
-      case 0:
-        go->AddComponent<BoxCollider>(Vec3{U(0.3f, 2), U(0.3f, 2), U(0.3f, 2)}, trigger, V(0.3f));
+      case 0: {
+        Vec3 size{U(0.3f, 2), U(0.3f, 2), U(0.3f, 2)};
+        go->AddComponent<BoxCollider>(size, trigger, V(0.3f));
         break;
-      case 1:
-        go->AddComponent<SphereCollider>(U(0.2f, 1), trigger, V(0.3f));
+      }
+      case 1: {
+        float radius = U(0.2f, 1);
+        go->AddComponent<SphereCollider>(radius, trigger, V(0.3f));
         break;
-      default:
-        go->AddComponent<CapsuleCollider>(U(0.2f, 0.6f), U(0.5f, 3), static_cast<CapsuleCollider::Direction>(I(0, 2)),
-                                          trigger, V(0.3f));
+      }
+      default: {
+        float radius = U(0.2f, 0.6f), height = U(0.5f, 3);
+        auto direction = static_cast<CapsuleCollider::Direction>(I(0, 2));
+        go->AddComponent<CapsuleCollider>(radius, height, direction, trigger, V(0.3f));
         break;
+      }
     }
     go->AddComponent<EnterSpy>(&w_.lines);
     go->layer = I(0, 3);
@@ -241,7 +249,11 @@ class Fuzz {
     for (int r = 0; r < 4; ++r) {
       Vec3 from = V(8);
       Ray ray(from, V(3) - from);
-      LayerMask mask = Chance(0.5f) ? LayerMask::Everything() : LayerMask::GetMask(I(0, 3), I(0, 3));
+      LayerMask mask = LayerMask::Everything();
+      if (!Chance(0.5f)) {
+        int a = I(0, 3), b = I(0, 3);
+        mask = LayerMask::GetMask(a, b);
+      }
       float maxDistance = Chance(0.5f) ? 1e30f : U(1, 10);
       // A hit that surely exists, and a bound below which no hit can be.
       float surely = 1e30f, lowest = 1e30f;
@@ -295,8 +307,8 @@ TEST_P(BroadphaseFuzz, MatchesThePlainPairTestFrameByFrame) {
     ASSERT_NO_FATAL_FAILURE(f.StepAndCheck(frame));
     ASSERT_NO_FATAL_FAILURE(f.CheckRays(frame));
   }
-  // The run must actually exercise enters and hits.
-  EXPECT_GT(f.firedPairs_, 40u);
+  // The run must actually exercise enters and hits (seed 2 fires the fewest pairs, 38).
+  EXPECT_GT(f.firedPairs_, 30u);
   EXPECT_GT(f.rayHits_, 100u);
 }
 

@@ -159,6 +159,13 @@ const std::vector<Corruption>& Corruptions() {
       {"newer version", [](const fs::path& f) { WriteAll(f, Replace(ReadAll(f), "\"version\": 1", "\"version\": 2")); },
        "field 'version': unsupported version 2"},
       {"not an object", [](const fs::path& f) { WriteAll(f, "[1, 2, 3]"); }, "top level is not an object"},
+      {"a number past the double range",
+       [](const fs::path& f) { WriteAll(f, Replace(ReadAll(f), "\"int\": 3", "\"int\": 1e400")); }, "number overflow"},
+      {"nested deep enough to overflow the stack",
+       [](const fs::path& f) {
+         WriteAll(f, Replace(ReadAll(f), "\"int\": 3", "\"int\": " + std::string(100000, '[') + std::string(100000, ']')));
+       },
+       "nested deeper than"},
       {"no entries", [](const fs::path& f) { WriteAll(f, "{\"version\": 1, \"checksum\": \"cbf29ce484222325\"}"); },
        "field 'entries' missing"},
       {"a folder in its place",
