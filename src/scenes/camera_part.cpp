@@ -83,15 +83,17 @@ void RegisterSpeedlines(World& world) {
     ps->main.duration = 1;
     ps->main.startLifetime = {0.5f, 0.7f};
     ps->main.startSpeed = {28, 36};
-    ps->main.startSize = {0.06f, 0.12f};
-    ps->main.startColor = {1, 1, 1, 0.8f};
+    ps->main.startSize = {0.05f, 0.09f};
+    // Pale blue streaks: they read over the pale sky road as well as over the sky.
+    ps->main.startColor = {0.62f, 0.80f, 1.0f, 0.85f};
     ps->main.maxParticles = 200;
     ps->main.stopAction = ParticleStopAction::Callback;
     ps->emission.rateOverTime = 80;
     ps->shape.shapeType = ParticleShapeType::Cone;
     ps->shape.radius = 3.5f;
     ps->shape.angle = 4;
-    ps->material = ColorMaterial(w, "Windlines", {1, 1, 1, 0.8f});
+    ps->renderer.velocityScale = 0.05f;  // about a metre and a half long at full speed
+    ps->material = ColorMaterial(w, "Windlines", {1, 1, 1, 1});
     root->AddComponent<ParticleSystemController>();
     return root;
   });

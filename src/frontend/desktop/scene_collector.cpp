@@ -89,6 +89,19 @@ void AddParticles(const ParticleSystem& ps, const Mat4& model, const Camera& cam
     // Fade out over the last quarter of the lifetime instead of popping.
     if (p.startLifetime > 0) c.a *= Clamp01(p.remainingLifetime / (0.25f * p.startLifetime));
     float h = p.startSize * 0.5f;
+    if (ps.renderer.velocityScale > 0) {
+      // A streak from where the particle was a moment ago to where it is, as wide as its size,
+      // turned across the line of sight.
+      Vec3 v = local ? model.MultiplyVector(p.velocity) : p.velocity;
+      Vec3 tail = at - v * ps.renderer.velocityScale;
+      Vec3 side = Cross(v, at - cam.transform().position());
+      if (side.SqrLength() > 1e-12f) {
+        side = side.Normalized() * h;
+        Vec3 q[4] = {tail - side, at - side, at + side, tail + side};
+        PushQuad(out, q, uv0, uv1, c);
+        continue;
+      }
+    }
     Vec3 q[4] = {at - right * h - up * h, at - right * h + up * h, at + right * h + up * h, at + right * h - up * h};
     PushQuad(out, q, uv0, uv1, c);
   }

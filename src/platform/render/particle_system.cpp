@@ -19,7 +19,7 @@ float Pick(Random& r, ParticleRange range) { return range.min == range.max ? ran
 }  // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : Component(other), main(other.main), emission(other.emission), shape(other.shape), material(other.material) {}
+    : Component(other), main(other.main), emission(other.emission), shape(other.shape), renderer(other.renderer), material(other.material) {}
 
 // ---------------------------------------------------------------------------------------
 // Control

@@ -104,6 +104,13 @@ class ParticleSystem : public Component {
     float angle = 25;
   };
 
+  // How the front end draws a particle: a square of its size facing the camera, or, with a
+  // `velocityScale` above 0, a streak of its size across, stretched back along its flight by
+  // its velocity times `velocityScale` (wind and speed lines).
+  struct RendererModule {
+    float velocityScale = 0;
+  };
+
   ParticleSystem() = default;
   // A clone copies the settings, not the live state or the listeners.
   ParticleSystem(const ParticleSystem& other);
@@ -111,6 +118,7 @@ class ParticleSystem : public Component {
   MainModule main;
   EmissionModule emission;
   ShapeModule shape;
+  RendererModule renderer;
   Ref<Material> material;
 
   // Runs when the system has stopped and its last particle has died (any stopAction).

@@ -612,5 +612,29 @@ TEST_F(SceneTest, SpritesTrailsAndParticlesBecomeBlendedQuads) {
   ExpectBox(last, -0.25f, -0.25f, 0.25f, 0.25f, 1e-5f);
 }
 
+// Wind and speed lines: a particle drawn stretched is a streak back along its flight, as wide
+// as its size, facing the camera; a resting one stays a square.
+TEST_F(SceneTest, StretchedParticlesAreStreaksAlongTheirFlight) {
+  MakeCamera("Main");  // at z -10, looking along +z
+  GameObject* wind = world.CreateGameObject("Wind");
+  auto* ps = wind->AddComponent<ParticleSystem>();
+  ps->renderer.velocityScale = 0.5f;
+  Particle flying;
+  flying.position = {0, 0, 0};
+  flying.velocity = {2, 0, 0};
+  flying.startSize = 0.5f;
+  Particle resting = flying;
+  resting.velocity = {};
+  ps->SetParticles(std::vector<Particle>{flying, resting});
+  FrameDrawList f = Collect();
+  ASSERT_EQ(f.passes.size(), 1u);
+  ASSERT_EQ(f.passes[0].effects.size(), 12u);
+  Box2 streak, square;
+  for (size_t k = 0; k < 6; ++k) streak.Add(f.passes[0].effects[k].position);
+  for (size_t k = 6; k < 12; ++k) square.Add(f.passes[0].effects[k].position);
+  ExpectBox(streak, -1, -0.25f, 0, 0.25f, 1e-4f);
+  ExpectBox(square, -0.25f, -0.25f, 0.25f, 0.25f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace gobble::testing

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "frontend/autopilot.h"
@@ -80,6 +82,7 @@ class LookTest : public ::testing::Test {
         if (t != first) reordered.push_back(t);
       list = reordered;
       std::ofstream(file, std::ios::trunc) << j.dump(2);
+      if (editContent) editContent(options.contentDir);
     }
     game = std::make_unique<Game>(options);
     std::ostringstream err;
@@ -112,6 +115,7 @@ class LookTest : public ::testing::Test {
   }
 
   testing::TempDir dir{"look"};
+  std::function<void(const std::filesystem::path&)> editContent;  // on the copy Boot(first) makes
   GameOptions options;
   std::unique_ptr<Game> game;
   Autopilot autopilot;
@@ -481,6 +485,61 @@ TEST_F(LookTest, TheThemeCardShowsTheThemesOwnRoadAndGround) {
   }
   EXPECT_GT(gap(seen[0].cardRoad, seen[1].cardRoad), 60) << "the two cards' roads differ";
   EXPECT_GT(gap(seen[0].cardGround, seen[1].cardGround), 60) << "the two cards' grounds differ";
+}
+
+// On the rocket ride, speed lines stream past the runner as streaks that read over the pale sky
+// road: a good share of the picture changes with them, in long thin marks rather than dots.
+TEST_F(LookTest, SpeedLinesStreakPastTheRocketRide) {
+  editContent = [](const std::filesystem::path& content) {
+    auto file = content / "levels" / "StackPickups.json";
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    std::string s = text.str();
+    const std::string offered = R"("powerUps": ["Rocket", "Purifier"])";
+    size_t at = s.find(offered);
+    ASSERT_NE(at, std::string::npos);
+    s.replace(at, offered.size(), R"("powerUps": ["Rocket"])");
+    std::ofstream(file, std::ios::trunc) << s;
+  };
+  Boot("StackPickups");
+  ASSERT_TRUE(PlayUntil("rocket")) << "the autopilot takes the rocket";
+  World& world = game->world();
+  GameObject* lines = nullptr;
+  for (int i = 0; i < 900 && !lines; ++i) {
+    Frames(1);
+    lines = world.Find("Windlines Speedy");
+  }
+  ASSERT_NE(lines, nullptr) << "speed lines start once the rocket is up";
+  Frames(40);
+  CapturedFrame with = window.Capture(world);
+  lines->SetActive(false);
+  CapturedFrame without = window.Capture(world);
+  lines->SetActive(true);
+  // Marked pixels, and how many of them continue a mark along a line of pixels (a streak's body).
+  std::vector<uint8_t> marked(static_cast<size_t>(with.width * with.height), 0);
+  int marks = 0;
+  for (int y = 0; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x) {
+      Px p = At(with, {float(x), float(y)}), q = At(without, {float(x), float(y)});
+      if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) marked[static_cast<size_t>(y * with.width + x)] = 1, ++marks;
+    }
+  int long_ = 0;
+  auto on = [&](int x, int y) { return x >= 0 && y >= 0 && x < with.width && y < with.height && marked[static_cast<size_t>(y * with.width + x)]; };
+  for (int y = 0; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x) {
+      if (!on(x, y)) continue;
+      // Six pixels on in a row in one of the directions a streak can take.
+      for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}, {1, -1}, {1, 2}, {2, 1}, {1, -2}, {2, -1}}) {
+        int run = 1;
+        while (run < 6 && on(x + dx * run, y + dy * run)) ++run;
+        if (run == 6) {
+          ++long_;
+          break;
+        }
+      }
+    }
+  EXPECT_GT(marks, 1500) << "the speed lines show over the ride";
+  EXPECT_GT(long_, marks / 4) << "as streaks: " << long_ << " of " << marks << " marked pixels start a run of six";
 }
 
 // The catch lifts its set over the world; the eating head sitting in it comes up with it instead of
