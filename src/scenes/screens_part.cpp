@@ -2,16 +2,19 @@
 
 #include "platform/engine/world.h"
 #include "platform/tween/tween_animation.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
+#include "scenes/game_assets.h"
 #include "scenes/game_content.h"
 #include "scenes/game_scene_context.h"
 #include "scenes/game_setup.h"
 #include "scenes/ui_builder.h"
 #include "screens/gameplay_ui_handler.h"
+#include "screens/stack_pop_ups.h"
 #include "screens/hurt_ui_handler.h"
 #include "screens/level_progress_ui_handler.h"
 #include "screens/lose_ui_handler.h"
@@ -200,9 +203,27 @@ Screens BuildScreens(World& world, GameObject& canvas, Object* bus, Object* leve
   return s;
 }
 
+// "+N" and "-N" over the stack while running, under every screen, and the runner's squash.
+void BuildStackPopUps(GameSceneContext& ctx) {
+  World& w = ctx.world;
+  GameObject* layer = MakeRect(w, screen_names::kStackPopUps, ctx.canvas->transform(), UiRect::Stretch());
+  auto* pops = layer->AddComponent<StackPopUps>();
+  pops->_signalBus = ctx.setup.assets.bus;
+  pops->_inventory = ctx.setup.assets.inventory;
+  pops->_camera = ctx.camera;
+  pops->_canvas = ctx.canvas->GetComponent<Canvas>();
+  pops->_squashed = ctx.playerModel ? &ctx.playerModel->transform() : nullptr;
+  for (int i = 0; i < 6; ++i) {
+    Text* shadow = MakeText(w, "Stack Pop-Up", layer->transform(), UiRect::At({0, 0}, {160, 60}), "", 50, {0, 0, 0, 0.55f});
+    pops->_texts.push_back(
+        MakeText(w, "Stack Pop-Up Text", shadow->transform(), UiRect{{0, 0}, {1, 1}, {-2, 3}, {0, 0}, {0.5f, 0.5f}}, "", 50, Color::White()));
+  }
+}
+
 void BuildScreensPart(GameSceneContext& ctx) {
   ContentProblems scratch;
   ScreensTuning tuning = ReadScreensTuning(SectionReader(ctx.setup.content, kScreensFile, scratch));
+  if (ctx.canvas) BuildStackPopUps(ctx);
   BuildScreens(ctx.world, *ctx.canvas, ctx.setup.assets.bus, ctx.setup.assets.levelNumber, tuning);
 }
 

@@ -86,6 +86,7 @@ inline constexpr const char* kLosePanel = "Lose Panel";
 inline constexpr const char* kReviveButton = "Revive Button";
 inline constexpr const char* kGiveUpButton = "Give Up Button";
 inline constexpr const char* kSettingsPanel = "Settings Panel";
+inline constexpr const char* kStackPopUps = "Stack Pop-Ups";
 inline constexpr const char* kSettingsCloseButton = "Settings Close Button";
 }  // namespace screen_names
 

@@ -24,7 +24,9 @@
 #include "platform/ui/text.h"
 #include "scenes/end_names.h"
 #include "scenes/game_setup.h"
+#include "scenes/screens_part.h"
 #include "scenes/stack_part.h"
+#include "screens/stack_pop_ups.h"
 #include "core/signals.h"
 #include "head/head.h"
 #include "stack/gate.h"
@@ -540,6 +542,72 @@ TEST_F(LookTest, SpeedLinesStreakPastTheRocketRide) {
     }
   EXPECT_GT(marks, 1500) << "the speed lines show over the ride";
   EXPECT_GT(long_, marks / 4) << "as streaks: " << long_ << " of " << marks << " marked pixels start a run of six";
+}
+
+// What the stack gains and loses rises over it as "+N" / "-N" beside the burger's top, the runner
+// squashes on a gain, and nothing pops while the cannon feeds the stack away.
+TEST_F(LookTest, GainsAndLossesPopUpBesideTheStackOnlyDuringTheRun) {
+  Boot("StackGates");
+  ASSERT_TRUE(PlayUntil("run"));
+  World& world = game->world();
+  GameObject* layer = world.Find(screen_names::kStackPopUps);
+  ASSERT_NE(layer, nullptr);
+  auto* pops = layer->GetComponent<StackPopUps>();
+  ASSERT_NE(pops, nullptr);
+  GameObject* model = world.Find("Player Model");
+  ASSERT_NE(model, nullptr);
+  const float restY = model->transform().localScale().y;
+  bool gained = false, lost = false, squashed = false;
+  for (int i = 0; i < 3000 && !(gained && lost); ++i) {
+    std::string before = pops->Newest();
+    int showing = pops->Showing();
+    Frames(1);
+    if (pops->Showing() <= showing && pops->Newest() == before) continue;
+    const std::string shown = pops->Newest();
+    ASSERT_GE(shown.size(), 2u);
+    if (shown[0] == '+' && !gained) {
+      gained = true;
+      squashed = model->transform().localScale().y < restY - 0.01f;
+      // Beside the burger's top, in its colour: green ink there that is not there without it.
+      GameObject* text = nullptr;
+      for (Transform* c : layer->transform().children())
+        if (c->gameObject().activeSelf()) text = &c->gameObject();
+      ASSERT_NE(text, nullptr);
+      Frames(3);
+      Rect r = text->GetComponent<RectTransform>()->WorldRect();
+      Vec2 runner = OnScreen(model->transform().position());
+      EXPECT_GT(r.center().y, runner.y) << "over the runner";
+      EXPECT_LT(std::fabs(r.center().x - runner.x), 160) << "beside the stack";
+      auto green = [&](const CapturedFrame& f) {
+        int n = 0;
+        for (float x = r.xMin(); x < r.xMax(); x += 2)
+          for (float y = r.yMin(); y < r.yMax(); y += 2) {
+            Px c = At(f, {x, y});
+            n += c.g > 200 && c.g > c.r + 60 && c.g > c.b + 80;
+          }
+        return n;
+      };
+      const int with = green(window.Capture(world));
+      text->SetActive(false);
+      const int without = green(window.Capture(world));
+      text->SetActive(true);
+      EXPECT_GT(with, without + 20) << "\"" << shown << "\" is drawn";
+    }
+    if (shown[0] == '-') lost = true;
+  }
+  EXPECT_TRUE(gained) << "a gain popped up";
+  EXPECT_TRUE(lost) << "a loss popped up";
+  EXPECT_TRUE(squashed) << "the runner squashes on a gain";
+
+  ASSERT_TRUE(PlayUntil("minigame-cannon"));
+  Frames(30);
+  const std::string last = pops->Newest();
+  for (int i = 0; i < 240; ++i) {
+    Frames(1);
+    ASSERT_EQ(pops->Showing(), 0) << "no pop-ups while the cannon feeds the head";
+  }
+  EXPECT_EQ(pops->Newest(), last);
+  EXPECT_NEAR(model->transform().localScale().y, restY, 1e-4f) << "back at rest";
 }
 
 // The catch lifts its set over the world; the eating head sitting in it comes up with it instead of
