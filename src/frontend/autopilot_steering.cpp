@@ -9,6 +9,7 @@
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
+#include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/render_system.h"
@@ -26,6 +27,7 @@ constexpr const char* kLevelParent = "Level Parent";
 constexpr const char* kTrack = "Track";
 constexpr const char* kTrackSlab = "Track Slab";
 constexpr const char* kPlayerModel = "Player Model";
+constexpr const char* kPlayerTrigger = "Player Trigger";
 constexpr float kDefaultPlayerHalfWidth = 0.4f;
 constexpr float kDefaultTrackHalfWidth = 3.0f;
 constexpr float kTooClose = 0.05f;  // metres of clearance that still feel like a hit
@@ -130,6 +132,13 @@ const MeshRenderer* PlayerBody(const GameObject& player) {
     for (const Transform* c : t->children()) open.push_back(c);
   }
   return player.GetComponentInChildren<MeshRenderer>();
+}
+
+const BoxCollider* PlayerVolume(const GameObject& player) {
+  for (const Transform* c : player.transform().children())
+    if (c->gameObject().name == kPlayerTrigger)
+      if (auto* box = c->gameObject().GetComponent<BoxCollider>()) return box;
+  return nullptr;
 }
 
 // The middle and half width of the track where the player is, from the drawn slabs.
@@ -248,7 +257,12 @@ AutopilotSkill SteerSkill(std::vector<SteeringRule> rules, SteeringOptions optio
     const SteeringOptions& o = state->options;
     Vec3 playerPos = player->transform().position();
     float playerHalf = kDefaultPlayerHalfWidth;
-    if (const MeshRenderer* body = PlayerBody(*player)) playerHalf = std::fabs(body->transform().lossyScale().x) * 0.5f;
+    // The width that touches things: the player's trigger volume, not the drawn body (which
+    // squashes on pickups).
+    if (const BoxCollider* volume = PlayerVolume(*player))
+      playerHalf = std::fabs(volume->size().x * volume->transform().lossyScale().x) * 0.5f;
+    else if (const MeshRenderer* body = PlayerBody(*player))
+      playerHalf = std::fabs(body->transform().lossyScale().x) * 0.5f;
     TrackAt track = FindTrack(levelRoot, playerPos.z).value_or(TrackAt{});
 
     float nearZ = playerPos.z - 0.5f;
