@@ -91,5 +91,32 @@ TEST(AnalyticsFiles, TheFirstLevelSendsTheEventsOfTheGoldenFile) {
   EXPECT_EQ(got, want) << "the analytics of level 1 changed; if on purpose, rerun with GOBBLE_UPDATE_GOLDEN=1";
 }
 
+// A long run keeps only the newest lines in memory, and only lines already written and handed to
+// the upload may go: the file holds every line, in order.
+TEST(AnalyticsFiles, AJournalKeepsItsNewestLinesInMemoryAndEveryLineInItsFile) {
+  TempDir dir;
+  AnalyticsJournal journal(dir.path() / "a.jsonl");
+  size_t handed = 0;
+  journal.SetSink([&](const std::vector<std::string>& lines) { handed += lines.size(); });
+  const int total = static_cast<int>(kHistoryLimit) * 3;
+  for (int i = 0; i < total; ++i) {
+    journal.Append({{"n", i}});
+    if (i % 100 == 99) journal.Flush();
+  }
+  // Unflushed lines never leave memory, however many there are.
+  for (int i = total; i < total + static_cast<int>(kHistoryLimit) * 2; ++i) journal.Append({{"n", i}});
+  EXPECT_GE(journal.lines().size(), kHistoryLimit * 2);
+  journal.Flush();
+  EXPECT_LE(journal.lines().size(), kHistoryLimit);
+  EXPECT_EQ(journal.lines().back(), R"({"n":)" + std::to_string(total + kHistoryLimit * 2 - 1) + "}");
+  EXPECT_EQ(handed, total + kHistoryLimit * 2);
+  std::vector<nlohmann::json> written = ReadJournal(dir.path() / "a.jsonl");
+  ASSERT_EQ(written.size(), total + kHistoryLimit * 2);
+  for (size_t i = 0; i < written.size(); ++i) ASSERT_EQ(written[i]["n"], i);
+  // A second flush with nothing new writes nothing twice.
+  journal.Flush();
+  EXPECT_EQ(ReadJournal(dir.path() / "a.jsonl").size(), written.size());
+}
+
 }  // namespace
 }  // namespace gobble

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/audio/audio_system.h"
+#include "platform/log/bounded_history.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 
@@ -32,8 +33,8 @@ std::string RecordingAudioOutput::Line(const RecordedAudioEvent& e) {
 
 void RecordingAudioOutput::Add(RecordedAudioEvent e) {
   if (_file.is_open()) _file << Line(e) << "\n";
-  if (_events.size() >= kLimit) _events.erase(_events.begin(), _events.begin() + static_cast<std::ptrdiff_t>(kLimit / 10));
   _events.push_back(std::move(e));
+  TrimToNewest(_events, kLimit);
 }
 
 void RecordingAudioOutput::OnPlay(const AudioPlayRecord& play) {

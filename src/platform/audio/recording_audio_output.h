@@ -29,7 +29,9 @@ struct RecordedAudioEvent {
 
 class RecordingAudioOutput : public AudioOutput {
  public:
-  static constexpr size_t kLimit = 100000;  // oldest dropped beyond it (the file keeps all)
+  // Oldest dropped beyond it (the file keeps all): about a hundred levels, so a long headless
+  // run keeps a flat footprint.
+  static constexpr size_t kLimit = 10000;
 
   RecordingAudioOutput() = default;
   // False when the file cannot be opened (recording goes on in memory).

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 
+#include "platform/log/bounded_history.h"
 #include "platform/log/log.h"
 
 namespace gobble {
@@ -33,6 +35,11 @@ bool RepairJournal(const std::filesystem::path& file) {
 }
 
 void AnalyticsJournal::Flush() {
+  Write();
+  Forget();
+}
+
+void AnalyticsJournal::Write() {
   if (sink_ && sunk_ < lines_.size()) {
     sink_(std::vector<std::string>(lines_.begin() + static_cast<std::ptrdiff_t>(sunk_), lines_.end()));
     sunk_ = lines_.size();
@@ -72,6 +79,17 @@ void AnalyticsJournal::Flush() {
     return;
   }
   flushed_ = lines_.size();
+}
+
+void AnalyticsJournal::Forget() {
+  if (lines_.size() <= kHistoryLimit) return;
+  // Only lines that went wherever they go may leave memory (a file that failed gets none again).
+  const size_t written = file_.empty() || failed_ ? lines_.size() : flushed_;
+  const size_t handedOn = sink_ ? sunk_ : lines_.size();
+  const size_t drop = std::min(std::min(written, handedOn), lines_.size() - kHistoryLimit + kHistoryLimit / 10);
+  lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(drop));
+  flushed_ -= std::min(flushed_, drop);
+  sunk_ -= std::min(sunk_, drop);
 }
 
 std::vector<nlohmann::json> ReadJournal(const std::filesystem::path& file) {

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log/bounded_history.h"
+
 namespace gobble {
 
 class AnalyticsJournal {
@@ -31,10 +33,14 @@ class AnalyticsJournal {
   void SetSink(std::function<void(const std::vector<std::string>&)> sink) { sink_ = std::move(sink); }
 
   const std::filesystem::path& file() const { return file_; }
-  // Every line of this run, flushed or not (tests and the headless run read them).
+  // The newest lines of this run, flushed or not (at most about kHistoryLimit once flushed: the
+  // file holds them all).
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
+  void Write();
+  void Forget();
+
   std::filesystem::path file_;
   std::vector<std::string> lines_;
   size_t flushed_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/sdk/app_analytics.h"
 
 #include "platform/engine/world.h"
+#include "platform/log/bounded_history.h"
 #include "platform/sdk/analytics_journal.h"
 #include "platform/sdk/service_queue.h"
 
@@ -53,6 +54,7 @@ void LocalAppAnalytics::LogEvent(const std::string& name) { LogEvent(name, {}); 
 void LocalAppAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
   if (!collectionEnabled_) return;
   events_.push_back(name);
+  TrimToNewest(events_);
   if (!journal_) return;
   nlohmann::ordered_json params = nlohmann::ordered_json::array();
   for (const AnalyticsParameter& p : parameters) {

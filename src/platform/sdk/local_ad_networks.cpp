@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/engine/world.h"
+#include "platform/log/bounded_history.h"
 #include "platform/log/log.h"
 #include "platform/sdk/service_queue.h"
 
@@ -95,6 +96,7 @@ MediationAdInfo LocalMediation::InfoFor(const std::string& unit, const char* for
 void LocalMediation::Load(Kind kind, const std::string& unit) {
   ++loadRequests_;
   consentAtLoads.push_back(userConsent_);
+  TrimToNewest(consentAtLoads);
   Slot& slot = slots_[kind][unit];
   if (slot.loading || slot.ready) return;
   const AdFormatBehaviour b = settings_.Of(kind == kInterstitial ? "interstitial" : "rewarded");
@@ -318,6 +320,7 @@ class LocalBannerView : public SecondBannerView, public std::enable_shared_from_
   void LoadAd(const AdRequest& request) override {
     SharedPtr s = shared_;
     s->requests.push_back({"Banner", unit_, request});
+    TrimToNewest(s->requests);
     const AdFormatBehaviour b = s->settings->Of("banner");
     const bool fills = s->random.Value() < b.fill;
     std::weak_ptr<LocalBannerView> weak = weak_from_this();
@@ -399,6 +402,7 @@ void LocalSecondNetwork::ExecuteInUpdate(std::function<void()> action) { shared_
 void LocalSecondNetwork::Load(SecondAdKind kind, const std::string& unit, const AdRequest& request, LoadDone done) {
   SharedPtr s = shared_;
   s->requests.push_back({SecondAdKindName(kind), unit, request});
+  TrimToNewest(s->requests);
   const AdFormatBehaviour b = settings_.Of(FormatKey(kind));
   const bool fills = s->random.Value() < b.fill;
   s->queue.After(b.latencyFrames, [s, kind, unit, fills, done = std::move(done)] {
