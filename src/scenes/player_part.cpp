@@ -3,12 +3,14 @@
 #include "platform/engine/world.h"
 #include "platform/render/material.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/renderers.h"
 #include "player/fall_handler.h"
 #include "player/input_observer.h"
 #include "player/jump_handler.h"
 #include "player/player_manager.h"
 #include "player/poison_handler.h"
 #include "player/range_handler.h"
+#include "player/run_cycle.h"
 #include "player/rocket_handler.h"
 #include "player/swerve.h"
 #include "player/touch_hints.h"
@@ -21,6 +23,64 @@ namespace gobble {
 namespace {
 constexpr const char* kFile = "player.json";
 constexpr const char* kPoisonMaterial = "Poison Orb";
+
+Material* RunnerMaterial(World& w, const std::string& name, Color c) {
+  if (auto* m = dynamic_cast<Material*>(w.FindAsset(name))) return m;
+  auto* m = w.CreateAsset<Material>(name);
+  m->SetColor(c);
+  return m;
+}
+
+// The drawn runner, from primitives: a body with a face and hair, legs and arms on pivots that
+// the run cycle swings. Sizes are in world units around the model, whose own scale the parts undo.
+void BuildRunnerFigure(World& w, GameObject& model, Material* skin, Object* normalizedSpeed) {
+  const Vec3 s = model.transform().localScale();
+  const float width = s.x;
+  const Vec3 centre{0, model.transform().localPosition().y, 0};
+  auto local = [&](Vec3 world) { return Vec3{world.x / s.x, world.y / s.y, world.z / s.z}; };
+  auto part = [&](Transform& parent, const char* name, PrimitiveShape shape, Vec3 at, Vec3 size, Material* m) {
+    GameObject* g = w.CreateGameObject(name, &parent);
+    g->transform().SetLocalPosition(local(at));
+    // A unit capsule is two high; the other shapes one.
+    Vec3 unit = shape == PrimitiveShape::Capsule ? Vec3{1, 2, 1} : Vec3{1, 1, 1};
+    g->transform().SetLocalScale(local({size.x / unit.x, size.y / unit.y, size.z / unit.z}));
+    g->AddComponent<MeshRenderer>(shape, m);
+    return g;
+  };
+  auto pivot = [&](const char* name, Vec3 at) {
+    GameObject* g = w.CreateGameObject(name, &model.transform());
+    g->transform().SetLocalPosition(local(at - centre));
+    return &g->transform();
+  };
+  Transform& m = model.transform();
+  Material* legs = RunnerMaterial(w, "Runner Legs", {0.16f, 0.22f, 0.50f});
+  Material* white = RunnerMaterial(w, "Runner Eyes", {0.97f, 0.97f, 0.97f});
+  Material* dark = RunnerMaterial(w, "Runner Pupils", {0.08f, 0.08f, 0.12f});
+  Material* mouth = RunnerMaterial(w, "Runner Mouth", {0.75f, 0.18f, 0.22f});
+  Material* hair = RunnerMaterial(w, "Runner Hair", {0.10f, 0.09f, 0.11f});
+
+  part(m, "Runner Body", PrimitiveShape::Capsule, Vec3{0, 1.08f, 0} - centre, {width, 1.2f, width}, skin);
+  part(m, "Runner Hair", PrimitiveShape::Sphere, Vec3{0, 1.58f, -0.04f} - centre, {width * 1.04f, 0.34f, width * 1.0f}, hair);
+  const float front = width * 0.5f - 0.03f;
+  for (float x : {-0.15f, 0.15f}) {
+    part(m, "Runner Eye", PrimitiveShape::Sphere, Vec3{x, 1.36f, front} - centre, {0.15f, 0.15f, 0.08f}, white);
+    part(m, "Runner Pupil", PrimitiveShape::Sphere, Vec3{x, 1.35f, front + 0.05f} - centre, {0.07f, 0.07f, 0.04f}, dark);
+  }
+  part(m, "Runner Mouth", PrimitiveShape::Box, Vec3{0, 1.18f, front + 0.01f} - centre, {0.22f, 0.05f, 0.04f}, mouth);
+
+  auto* cycle = model.AddComponent<RunCycle>();
+  cycle->_normalizedSpeed = normalizedSpeed;
+  for (float x : {-0.17f, 0.17f}) {
+    Transform* hip = pivot("Runner Hip", {x, 0.55f, 0});
+    part(*hip, "Runner Leg", PrimitiveShape::Capsule, {0, -0.28f, 0}, {0.24f, 0.58f, 0.24f}, legs);
+    cycle->_legs.push_back(hip);
+  }
+  for (float x : {-(width * 0.5f + 0.07f), width * 0.5f + 0.07f}) {
+    Transform* shoulder = pivot("Runner Shoulder", {x, 1.22f, 0});
+    part(*shoulder, "Runner Arm", PrimitiveShape::Capsule, {0, -0.24f, 0}, {0.16f, 0.5f, 0.16f}, skin);
+    cycle->_arms.push_back(shoulder);
+  }
+}
 }  // namespace
 
 PlayerTuning ReadPlayerTuning(const ContentReader& root) {
@@ -114,6 +174,7 @@ void BuildPlayerPart(GameSceneContext& ctx) {
   // model keeps its own offset under it.
   GameObject* burger = w.CreateGameObject("Burger", &root->transform());
   ctx.playerModel->transform().SetParent(&burger->transform());
+  BuildRunnerFigure(w, *ctx.playerModel, ctx.setup.materials.player, a.normalizedSpeed);
 
   auto* swerve = root->AddComponent<Swerve>();
   swerve->_minRange = t.minRange;

@@ -229,7 +229,7 @@ void RegisterScenes(World& world, GameSetup& setup) {
     GameObject* model = w.CreateGameObject("Player Model", &player->transform());
     model->transform().SetLocalPosition({0, 0.9f, 0});
     model->transform().SetLocalScale({t.playerWidth, 0.9f, t.playerWidth});
-    model->AddComponent<MeshRenderer>(PrimitiveShape::Capsule, s->materials.player);
+    // Drawn as a figure of primitives by the player part.
     GameObject* trigger = w.CreateGameObject("Player Trigger", &player->transform());
     trigger->tag = "Player";
     trigger->layer = kPlayerLayer;

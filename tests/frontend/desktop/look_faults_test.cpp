@@ -610,6 +610,51 @@ TEST_F(LookTest, GainsAndLossesPopUpBesideTheStackOnlyDuringTheRun) {
   EXPECT_NEAR(model->transform().localScale().y, restY, 1e-4f) << "back at rest";
 }
 
+// The runner is a figure, not a capsule: a face on its front, legs drawn below the body that
+// stand still on the start screen and swing in turn while it runs.
+TEST_F(LookTest, TheRunnerIsAFigureWhoseLegsSwingOnlyWhileItRuns) {
+  Boot();
+  ASSERT_TRUE(PlayUntil("start"));
+  Frames(2);
+  World& world = game->world();
+  GameObject* model = world.Find("Player Model");
+  ASSERT_NE(model, nullptr);
+  std::vector<Transform*> hips;
+  int eyes = 0;
+  float front = -1e9f;
+  for (Transform* c : model->transform().children()) {
+    if (c->gameObject().name == "Runner Hip") hips.push_back(c);
+    if (c->gameObject().name == "Runner Eye") ++eyes, front = std::max(front, c->position().z);
+  }
+  ASSERT_EQ(hips.size(), 2u);
+  EXPECT_EQ(eyes, 2);
+  EXPECT_GT(front, model->transform().position().z + 0.2f) << "the face looks the way it runs";
+  auto tilt = [](const Transform* t) { return t->forward().y; };
+  for (int i = 0; i < 20; ++i) {
+    Frames(1);
+    ASSERT_NEAR(tilt(hips[0]), 0, 0.02f) << "standing still before the run";
+  }
+  // The legs are drawn: hiding them changes the picture under the body.
+  Vec3 foot = hips[0]->position() + Vec3{0, -0.35f, 0};
+  Px shown = At(window.Capture(world), OnScreen(foot));
+  for (Transform* h : hips) h->gameObject().SetActive(false);
+  Px gone = At(window.Capture(world), OnScreen(foot));
+  for (Transform* h : hips) h->gameObject().SetActive(true);
+  EXPECT_GT(std::abs(shown.r - gone.r) + std::abs(shown.g - gone.g) + std::abs(shown.b - gone.b), 40) << "a leg under the body";
+
+  ASSERT_TRUE(PlayUntil("run"));
+  Frames(60);
+  float low = 1, high = -1;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    low = std::min(low, tilt(hips[0]));
+    high = std::max(high, tilt(hips[0]));
+    EXPECT_NEAR(tilt(hips[0]), -tilt(hips[1]), 0.02f) << "the legs swing in turn";
+  }
+  EXPECT_LT(low, -0.2f);
+  EXPECT_GT(high, 0.2f);
+}
+
 // The catch lifts its set over the world; the eating head sitting in it comes up with it instead of
 // staying behind the set's wall.
 TEST_F(LookTest, TheCatchShowsTheHeadInFrontOfItsWall) {
