@@ -19,7 +19,6 @@
 #include "remote/firebase_remote.h"
 #include "core/global_constant.h"
 #include "ads/ads_manager.h"
-#include "ads/mobile_toast.h"
 #include "ads/ump_manager.h"
 
 namespace gobble {
@@ -184,7 +183,7 @@ void Game::Step(float dt) {
   // The log has the reason; the player hears once that progress is not being kept.
   if (filePrefs_ && !saveToastShown_ && !filePrefs_->SaveError().empty()) {
     saveToastShown_ = true;
-    MobileToast::Show(*world_, "Progress can't be saved on this device", true);
+    world_->device().ShowNotice("Progress can't be saved", ToastLength::Long);
   }
 }
 

@@ -126,14 +126,26 @@ TEST(Program, ARecordingThatCannotBeWrittenStopsTheRunWithStatusTwo) {
 
 TEST(Program, WhenSavingIsImpossibleItSaysSoOnceKeepsPlayingAndExitsOne) {
   TempDir dir;
-  GameOptions o;
-  o.dataDir = "/dev/null";  // a folder that can never be made
-  CaptureSink log;
-  RunOutput r = Headless(o);
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.out.find("level=3 "), std::string::npos) << "the game kept playing\n" << r.out;
-  EXPECT_NE(r.err.find("gobble: progress was not saved: "), std::string::npos) << r.err;
-  EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "one line for one unchanging failure";
+  std::filesystem::create_directory_symlink("loop", dir.path() / "loop");
+  std::ofstream(dir.path() / "a-file") << "not a folder";
+  std::filesystem::create_directories(dir.path() / "folder-main/prefs.json");
+  const std::filesystem::path dataDirs[] = {
+      "/dev/null",                    // a folder that can never be made
+      dir.path() / "loop",            // a symlink to itself
+      dir.path() / "a-file",          // a file where the folder should be
+      dir.path() / "folder-main",     // the main file's name taken by a folder
+  };
+  for (const auto& data : dataDirs) {
+    SCOPED_TRACE(data.string());
+    GameOptions o;
+    o.dataDir = data;
+    CaptureSink log;
+    RunOutput r = Headless(o);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("level=3 "), std::string::npos) << "the game kept playing\n" << r.out;
+    EXPECT_NE(r.err.find("gobble: progress was not saved: "), std::string::npos) << r.err;
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "one line for one unchanging failure";
+  }
 }
 
 // The player hears of it too, once: a toast the first time a save fails, none for every later one.

@@ -176,6 +176,9 @@ class Device {
   // Android. Each call throws AndroidCallError off Android, without a current activity, or
   // when scripted to fail; a failed call is not recorded as done.
   void ShowToast(std::string_view message, ToastLength length);
+  // The game's own short notice, on every platform: shown where toasts are (the window draws
+  // them), never refused.
+  void ShowNotice(std::string_view message, ToastLength length) { _toasts.push_back({Frame(), std::string(message), length}); }
   const std::vector<ToastRecord>& toasts() const { return _toasts; }
   void SetToastFails(bool fails) { _toastFails = fails; }
   void StartActivity(std::string_view action);
