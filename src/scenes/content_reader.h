@@ -21,6 +21,9 @@ inline constexpr float kMaxContentNumber = 1e6f;
 inline constexpr float kMaxContentCoordinate = 1e5f;
 inline constexpr size_t kMaxContentPoints = 1000;
 inline constexpr size_t kMaxContentObjects = 400;
+// Food and trash items a level spawns in all (each object's "count" summed): every one is
+// a trigger the physics tests against the others that overlap it.
+inline constexpr int kMaxLevelPickups = 1000;
 
 struct ContentProblem {
   std::string file;

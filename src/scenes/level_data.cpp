@@ -152,6 +152,12 @@ LevelData ParseLevel(const Json& json, const std::string& name, const std::strin
   if (r.Has("objects") && kinds.Find(kFinish) &&
       std::none_of(level.objects.begin(), level.objects.end(), [&](const TrackObjectData& d) { return d.kind == kFinish; }))
     r.Problem("objects", "the level has no finish_line: its run could never end");
+  int pickups = 0;
+  for (const TrackObjectData& d : level.objects)
+    if (d.kind == "food" || d.kind == "trash") pickups += static_cast<int>(std::clamp(ParamOr(d.params, "count", 1), 1.0f, 100.0f));
+  if (pickups > kMaxLevelPickups)
+    r.Problem("objects", "the food and trash objects spawn " + std::to_string(pickups) + " items, at most " +
+                             std::to_string(kMaxLevelPickups));
   CheckRoadsStayOpen(level, fileIndex, r, runnerWidth);
   return level;
 }

@@ -120,6 +120,15 @@ TEST(Content, EveryBrokenFileIsReportedWithFileAndPath) {
          WriteJson(d / "levels/Meadow.json", j);
        },
        "levels/Meadow.json: $.objects: 1000 entries, at most 400"},
+      {"four hundred food objects of a hundred items each",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         Json food = j["objects"][0];
+         food["params"]["count"] = 100;
+         for (int i = 0; i < 300; ++i) j["objects"].push_back(food);
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "levels/Meadow.json: $.objects: the food and trash objects spawn 30019 items, at most 1000"},
       {"empty kind",
        [](auto& d) {
          Json j = ReadJson(d / "levels/Meadow.json");
