@@ -6,6 +6,7 @@
 
 #include "frontend/desktop/draw_lists.h"
 #include "frontend/desktop/font_atlas.h"
+#include "frontend/desktop/sprite_art.h"
 #include "platform/engine/world.h"
 #include "platform/math/mathf.h"
 #include "platform/render/camera.h"
@@ -84,12 +85,42 @@ void BatchWriter::Quad(const Transform& t, Rect r, Vec2 uv0, Vec2 uv1, Color c) 
   _out.insert(_out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
 }
 
+// Cuts a convex polygon (screen units) to the part inside `k`, one edge of `k` at a time.
+void ClipConvex(std::vector<Vec3>& poly, const Clip& k) {
+  auto cut = [&poly](auto inside, auto cross) {
+    std::vector<Vec3> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const Vec3& a = poly[i];
+      const Vec3& b = poly[(i + 1) % poly.size()];
+      if (inside(a)) out.push_back(a);
+      if (inside(a) != inside(b)) out.push_back(cross(a, b));
+    }
+    poly = std::move(out);
+  };
+  auto atX = [](float x) {
+    return [x](const Vec3& a, const Vec3& b) { return Vec3{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x), 0}; };
+  };
+  auto atY = [](float y) {
+    return [y](const Vec3& a, const Vec3& b) { return Vec3{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y, 0}; };
+  };
+  cut([&k](const Vec3& p) { return p.x >= k.x0; }, atX(k.x0));
+  cut([&k](const Vec3& p) { return p.x <= k.x1; }, atX(k.x1));
+  cut([&k](const Vec3& p) { return p.y >= k.y0; }, atY(k.y0));
+  cut([&k](const Vec3& p) { return p.y <= k.y1; }, atY(k.y1));
+}
+
 void BatchWriter::Polygon(const Transform& t, const std::vector<Vec2>& fan, Color c) {
   if (fan.size() < 3 || c.a <= 0) return;
+  std::vector<Vec3> p;
+  p.reserve(fan.size());
+  for (Vec2 q : fan) p.push_back(ToBatch(t, q));
+  // Inside a scroll view: only the part within its viewport (fans are convex).
+  if (_screen)
+    for (const Clip& k : _clips) ClipConvex(p, k);
+  if (p.size() < 3) return;
   Vec2 uv = SolidUv();
-  ColorVertex hub{ToBatch(t, fan[0]), uv, c};
-  for (size_t i = 1; i + 1 < fan.size(); ++i)
-    _out.insert(_out.end(), {hub, ColorVertex{ToBatch(t, fan[i]), uv, c}, ColorVertex{ToBatch(t, fan[i + 1]), uv, c}});
+  ColorVertex hub{p[0], uv, c};
+  for (size_t i = 1; i + 1 < p.size(); ++i) _out.insert(_out.end(), {hub, ColorVertex{p[i], uv, c}, ColorVertex{p[i + 1], uv, c}});
 }
 
 // Where a ray from `from` (inside or on the border of r) along `dir` leaves r.
@@ -129,7 +160,20 @@ void BatchWriter::DrawImage(const Image& image, Color c) {
   const RectTransform& rt = image.rectTransform();
   Rect r = rt.rect();
   const Transform& t = rt.transform();
-  if (image.type != Image::Type::Filled) return Quad(t, r, SolidUv(), SolidUv(), c);
+  if (image.type != Image::Type::Filled) {
+    Quad(t, r, SolidUv(), SolidUv(), c);
+    if (const std::vector<SpriteShape>* art = image.sprite.empty() ? nullptr : SpriteArt(image.sprite)) {
+      std::vector<Vec2> outline;
+      for (const SpriteShape& shape : *art) {
+        outline.clear();
+        for (Vec2 u : shape.outline) outline.push_back({r.x + u.x * r.width, r.y + u.y * r.height});
+        Color sc = shape.color;
+        sc.a *= c.a;
+        Polygon(t, outline, sc);
+      }
+    }
+    return;
+  }
   float f = image.fillAmount();
   if (f <= 0) return;
   int origin = image.fillOrigin;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "frontend/desktop/draw_lists.h"
 #include "frontend/desktop/font_atlas.h"
@@ -22,6 +25,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "support/temp_dir.h"
 
 namespace gobble::testing {
 namespace {
@@ -375,6 +379,70 @@ TEST_F(InterfaceTest, ScrollViewsClipTheirContentToTheViewport) {
   ExpectBox(BoundsOf(f, 0, 6), 220, 460, 320, 500);
   SCOPED_TRACE("nothing clips outside the scroll view");
   ExpectBox(BoundsOf(f, 6, 6), -120, 20, 180, 40);
+}
+
+// Radial fills and pictures are fans, not quads: they are cut to the viewport too.
+TEST_F(InterfaceTest, ScrollViewsClipFansToTheViewport) {
+  RectTransform* view = Element("Scroll", canvasObject, {0, 0}, {0, 0}, {0.5f, 0.5f}, {100, 100}, {270, 480});
+  auto* scroll = view->gameObject().AddComponent<ScrollRect>();
+  RectTransform* content = Element("Content", &view->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100});
+  scroll->content = content;
+  Image* dial = ImageAt("Dial", &content->gameObject(), {100, 50}, {80, 80}, Color::White());  // half past the right edge
+  dial->type = Image::Type::Filled;
+  dial->fillMethod = Image::FillMethod::Radial360;
+  dial->SetFillAmount(0.8f);
+  Image* icon = ImageAt("Icon", &content->gameObject(), {50, 0}, {80, 80}, Color::White());  // half below the bottom
+  icon->sprite = "MinigameStack";
+  world.Step(kDt);
+  FrameDrawList f = Collect();
+  ASSERT_GT(f.uiVertices.size(), 12u);
+  Box2 b = BoundsOf(f);
+  EXPECT_GE(b.x0, 220 - 0.01f);
+  EXPECT_LE(b.x1, 320 + 0.01f);
+  EXPECT_GE(b.y0, 430 - 0.01f);
+  EXPECT_LE(b.y1, 530 + 0.01f);
+  EXPECT_NEAR(b.x1, 320, 0.01f) << "the dial reaches the edge, cut there";
+  EXPECT_NEAR(b.y0, 430, 0.01f) << "the picture reaches the bottom, cut there";
+}
+
+// The cards' icons are pictures: every icon name in the content has one, drawn inside its
+// image in several colours over the image's own; a name without a picture stays a rectangle.
+TEST(SpriteArtTest, EveryIconOfTheContentIsAPictureInsideItsImage) {
+  std::ifstream in(ShippedContent() / "minigames.json");
+  nlohmann::json doc = nlohmann::json::parse(in);
+  std::vector<std::string> names;
+  for (const auto& m : doc["minigames"]) names.push_back(m["icon"]);
+  ASSERT_GE(names.size(), 4u);
+  names.push_back("");
+  names.push_back("NoSuchPicture");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    UiScene s;
+    const Color cream{0.99f, 0.95f, 0.86f};
+    s.ImageAt("Icon", s.canvasObject, {270, 480}, {120, 120}, cream)->sprite = name;
+    s.world.Step(kDt);
+    FrameDrawList f = s.Collect();
+    ASSERT_GE(f.uiVertices.size(), 6u);
+    ExpectBox(UiScene::BoundsOf(f, 0, 6), 210, 420, 330, 540);
+    ExpectColor(f.uiVertices[0].color, cream);
+    const bool picture = name.rfind("Minigame", 0) == 0;
+    if (!picture) {
+      EXPECT_EQ(f.uiVertices.size(), 6u) << "no picture: the plain rectangle";
+      continue;
+    }
+    std::vector<Color> colours;
+    for (const ColorVertex& v : f.uiVertices) {
+      EXPECT_GE(v.position.x, 210 - 0.01f);
+      EXPECT_LE(v.position.x, 330 + 0.01f);
+      EXPECT_GE(v.position.y, 420 - 0.01f);
+      EXPECT_LE(v.position.y, 540 + 0.01f);
+      bool seen = false;
+      for (const Color& c : colours) seen = seen || (c.r == v.color.r && c.g == v.color.g && c.b == v.color.b);
+      if (!seen) colours.push_back(v.color);
+    }
+    EXPECT_GE(colours.size(), 4u) << "the image's colour and at least three of the picture";
+    EXPECT_GT(Area(f.uiVertices, 6, f.uiVertices.size() - 6), 0.2f * 120 * 120) << "the picture fills a good part of the image";
+  }
 }
 
 TEST_F(InterfaceTest, TextsDrawOneQuadPerVisibleGlyphInTheirColour) {
