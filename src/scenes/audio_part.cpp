@@ -30,7 +30,7 @@ SynthWave ReadWave(const ContentReader& r, SynthWave fallback) {
   std::string name = r.String("wave", "", true);
   if (name.empty()) return fallback;
   if (auto w = ParseSynthWave(name)) return *w;
-  r.Problem("wave", "unknown wave \"" + name + "\" (sine, square, triangle, saw or noise)");
+  r.Problem("wave", "unknown wave \"" + TextExcerpt(name) + "\" (sine, square, triangle, saw or noise)");
   return fallback;
 }
 

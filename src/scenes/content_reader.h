@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/json_text.h"
 #include "platform/math/quat.h"
 #include "platform/math/vec.h"
 
@@ -34,9 +35,12 @@ struct ContentProblem {
 
 class ContentProblems {
  public:
+  // A message that quotes a long value from the file is cut: the file name and path say where.
   void Add(std::string file, std::string path, std::string message) {
+    if (message.size() > kMaxMessage) message = TextExcerpt(message, kMaxMessage);
     list_.push_back({std::move(file), std::move(path), std::move(message)});
   }
+  static constexpr size_t kMaxMessage = 240;
   bool Empty() const { return list_.empty(); }
   size_t Count() const { return list_.size(); }
   const std::vector<ContentProblem>& All() const { return list_; }

@@ -178,6 +178,13 @@ TEST(Content, EveryBrokenFileIsReportedWithFileAndPath) {
          WriteJson(d / "game.json", j);
        },
        "game.json: $.movement.sped: unknown field"},
+      {"a long unknown name in a value: the message quotes only its start",
+       [](auto& d) {
+         Json j = ReadJson(d / "audio.json");
+         j["music"]["parts"][0]["wave"] = std::string(100000, 'w');
+         WriteJson(d / "audio.json", j);
+       },
+       "audio.json: $.music.parts[0].wave: unknown wave \"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...\""},
       {"unknown field with a very long name: the message holds only its start",
        [](auto& d) {
          Json j = ReadJson(d / "game.json");
@@ -235,7 +242,8 @@ TEST(Content, EveryBrokenFileIsReportedWithFileAndPath) {
     testing::CopyShippedContent(dir.path());
     c.breakIt(dir.path());
     ContentProblems p = Load(dir.path());
-    EXPECT_NE(p.Text().find(c.expected), std::string::npos) << c.name << "\n" << p.Text();
+    EXPECT_NE(p.Text().find(c.expected), std::string::npos) << c.name << "\n" << p.Text().substr(0, 2000);
+    for (const ContentProblem& one : p.All()) EXPECT_LT(one.Text().size(), 400u) << c.name << ": quotes the file at length";
   }
 }
 
