@@ -8,20 +8,20 @@
 //
 // The batch is a JSON object {"lines": [{"id": N, "service": "...", "line": {...}}, ...]};
 // ids rise across runs, so a collector can drop a batch it already stored.
-#include <atomic>
-#include <condition_variable>
+//
+// The store and the worker live in the network library (platform/net/), loaded when the first
+// outbox opens.
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "platform/sdk/http_get.h"
 
-struct sqlite3;
-
 namespace gobble {
+
+namespace net {
+struct NetApi;
+}
 
 struct OutboxSettings {
   HttpAddress collector;
@@ -33,35 +33,26 @@ struct OutboxSettings {
 
 class AnalyticsOutbox {
  public:
-  // Opens (or creates) the outbox; a store that can't be opened is logged and the outbox
-  // then drops what it is given (the journal files still have it).
+  // Opens (or creates) the outbox; a store that can't be opened (or a network library that
+  // can't be loaded) is logged and the outbox then drops what it is given (the journal files
+  // still have it).
   AnalyticsOutbox(const std::filesystem::path& file, OutboxSettings settings);
   ~AnalyticsOutbox();  // stops the worker; what was not posted stays for the next run
   AnalyticsOutbox(const AnalyticsOutbox&) = delete;
   AnalyticsOutbox& operator=(const AnalyticsOutbox&) = delete;
 
-  bool ok() const { return db_ != nullptr; }
+  bool ok() const { return impl_ != nullptr; }
   // Stores the lines of one service in one transaction (main thread, once per frame).
   void Add(const std::string& service, const std::vector<std::string>& lines);
   void SetAllowed(bool allowed);
   // Lines waiting (tests).
   int Pending();
   // Batches the collector has taken since start (tests).
-  int Posted() const { return posted_.load(); }
+  int Posted() const;
 
  private:
-  void Run();
-  bool PostNext();
-
-  std::filesystem::path file_;
-  OutboxSettings settings_;
-  sqlite3* db_ = nullptr;
-  std::mutex mutex_;  // the connection is shared by the main thread and the worker
-  std::condition_variable wake_;
-  bool stop_ = false;
-  bool allowed_ = false;
-  std::atomic<int> posted_{0};
-  std::thread worker_;
+  const net::NetApi* api_ = nullptr;
+  void* impl_ = nullptr;
 };
 
 }  // namespace gobble

@@ -1,6 +1,7 @@
 #include "platform/sdk/http_get.h"
 
-#include <httplib.h>
+#include "platform/net/net_api.h"
+#include "platform/sdk/net_library.h"
 
 namespace gobble {
 
@@ -52,26 +53,10 @@ bool ParseHttpAddress(std::string_view text, HttpAddress& out, std::string& why)
 }
 
 HttpGetResult HttpGet(const HttpAddress& address, int timeoutMilliseconds) {
+  std::string why;
+  if (const net::NetApi* api = NetLibrary(&why)) return api->httpGet(address, timeoutMilliseconds);
   HttpGetResult r;
-  httplib::Client client(address.host, address.port);
-  time_t sec = timeoutMilliseconds / 1000;
-  time_t usec = (timeoutMilliseconds % 1000) * 1000;
-  client.set_connection_timeout(sec, usec);
-  client.set_read_timeout(sec, usec);
-  client.set_write_timeout(sec, usec);
-  client.set_follow_location(false);
-  auto res = client.Get(address.path);
-  if (!res) {
-    r.error = httplib::to_string(res.error());
-    return r;
-  }
-  r.status = res->status;
-  r.body = res->body;
-  if (res->status != 200) {
-    r.error = "HTTP status " + std::to_string(res->status);
-    return r;
-  }
-  r.ok = true;
+  r.error = "no HTTP client: " + why;
   return r;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // One blocking HTTP GET with a timeout, for a worker thread. Only plain http:// addresses.
+// The client is in the network library, loaded on the first request.
 #include <string>
 #include <string_view>
 
