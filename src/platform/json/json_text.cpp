@@ -1,6 +1,5 @@
 #include "platform/json/json_text.h"
 
-#include <set>
 #include <vector>
 
 namespace gobble {
@@ -16,46 +15,57 @@ std::string Shorten(std::string text, size_t maxChars) {
   return text;
 }
 
-// First pass: structure only. The library's own SAX parser is iterative, so depth is bounded
-// here before any recursive code sees the document.
-class Checker final : public nlohmann::json_sax<json> {
+// One pass that builds the document and checks it as it goes. The library's SAX parser is
+// iterative, so depth is bounded here before any recursive code sees the document, and a key
+// given twice is caught on the object being built (no set of keys on the side).
+class Builder {
  public:
-  explicit Checker(int maxDepth) : maxDepth_(maxDepth) {}
+  using number_integer_t = json::number_integer_t;
+  using number_unsigned_t = json::number_unsigned_t;
+  using number_float_t = json::number_float_t;
+  using string_t = json::string_t;
+  using binary_t = json::binary_t;
+
+  explicit Builder(int maxDepth) : maxDepth_(maxDepth) {}
+  json root;
   std::string error;
 
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override {
-    keys_.emplace_back();
-    isObject_.push_back(true);
+  bool null() { return Put(nullptr); }
+  bool boolean(bool v) { return Put(v); }
+  bool number_integer(number_integer_t v) { return Put(v); }
+  bool number_unsigned(number_unsigned_t v) { return Put(v); }
+  bool number_float(number_float_t v, const string_t&) { return Put(v); }
+  bool string(string_t& v) { return Put(std::move(v)); }
+  bool binary(binary_t& v) { return Put(json::binary(std::move(v))); }
+  bool start_object(std::size_t) {
+    if (!Put(json::value_t::object)) return false;
+    stack_.push_back(last_);
     return Deeper();
   }
-  bool key(string_t& k) override {
-    if (!keys_.back().insert(k).second) {
-      error = "duplicate key \"" + Shorten(k, 40) + "\"";
+  bool key(string_t& k) {
+    auto& object = stack_.back()->get_ref<json::object_t&>();
+    auto [it, inserted] = object.emplace(std::move(k), nullptr);
+    if (!inserted) {
+      error = "duplicate key \"" + Shorten(it->first, 40) + "\"";
       return false;
     }
+    slot_ = &it->second;
     return true;
   }
-  bool end_object() override {
-    keys_.pop_back();
-    isObject_.pop_back();
+  bool end_object() {
+    stack_.pop_back();
     return true;
   }
-  bool start_array(std::size_t) override {
-    isObject_.push_back(false);
+  bool start_array(std::size_t) {
+    if (!Put(json::value_t::array)) return false;
+    stack_.push_back(last_);
     return Deeper();
   }
-  bool end_array() override {
-    isObject_.pop_back();
+  bool end_array() {
+    stack_.pop_back();
     return true;
   }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
     std::string msg = ex.what();
     // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
     if (auto p = msg.find("] "); msg.rfind("[json.", 0) == 0 && p != std::string::npos) msg.erase(0, p + 2);
@@ -66,16 +76,32 @@ class Checker final : public nlohmann::json_sax<json> {
   }
 
  private:
+  template <class V>
+  bool Put(V&& value) {
+    if (stack_.empty()) {
+      root = json(std::forward<V>(value));
+      last_ = &root;
+    } else if (stack_.back()->is_array()) {
+      auto& array = stack_.back()->get_ref<json::array_t&>();
+      array.emplace_back(std::forward<V>(value));
+      last_ = &array.back();
+    } else {
+      *slot_ = json(std::forward<V>(value));
+      last_ = slot_;
+    }
+    return true;
+  }
   bool Deeper() {
-    if (static_cast<int>(isObject_.size()) > maxDepth_) {
+    if (static_cast<int>(stack_.size()) > maxDepth_) {
       error = "nested deeper than " + std::to_string(maxDepth_) + " levels";
       return false;
     }
     return true;
   }
   int maxDepth_;
-  std::vector<std::set<std::string>> keys_;
-  std::vector<bool> isObject_;
+  std::vector<json*> stack_;  // the open objects and arrays, innermost last
+  json* slot_ = nullptr;      // the open object's value for the key just read
+  json* last_ = nullptr;      // the value just put
 };
 
 }  // namespace
@@ -83,19 +109,15 @@ class Checker final : public nlohmann::json_sax<json> {
 JsonTextResult ParseJsonText(std::string_view text, int maxDepth) {
   JsonTextResult r;
   try {
-    Checker checker(maxDepth);
-    if (!json::sax_parse(text, &checker) || !checker.error.empty()) {
-      r.error = checker.error.empty() ? "not valid JSON" : checker.error;
+    Builder builder(maxDepth);
+    if (!json::sax_parse(text, &builder) || !builder.error.empty()) {
+      r.error = builder.error.empty() ? "not valid JSON" : builder.error;
       return r;
     }
-    json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-      r.error = "not valid JSON";
-      return r;
-    }
+    json doc = std::move(builder.root);
     r.value = std::move(doc);
   } catch (const std::exception& e) {
-    // Belt and braces: the checker should have refused anything the DOM parser throws on.
+    // Belt and braces: the builder refuses what the library would throw on.
     r.error = Shorten(e.what(), 160);
   }
   return r;
