@@ -91,9 +91,18 @@ class SignalListeners final : public SignalListenersBase {
 
   void Dispatch(const T& signal) const {
     const Pin pin(*this);
-    // The listener takes T by value: each call gets a fresh copy of the fired signal.
-    for (const Listener& listener : pin.storage->items)
-      if (listener) listener(signal);
+    // The listener takes T by value: each call gets a fresh copy of the fired signal. Neighbours
+    // bound to the same method (many objects of one component type) are called as one run.
+    const Listener* at = pin.storage->items.data();
+    const Listener* const end = at + pin.storage->items.size();
+    while (at != end) {
+      if (const auto runner = at->RunnerOf()) {
+        at = runner(at, end, signal);
+      } else {
+        if (*at) (*at)(signal);
+        ++at;
+      }
+    }
   }
 
   std::size_t Count() const override { return _current->items.size(); }

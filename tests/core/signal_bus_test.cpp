@@ -168,6 +168,55 @@ TEST_F(SignalBusTest, EachListenerGetsItsOwnCopy) {
   EXPECT_EQ(fired.Text, "original");
 }
 
+// Neighbours bound to one method are called as a run; a run must keep every rule of a firing.
+struct Taster {
+  Journal* journal;
+  std::string id;
+  int failOn = -1;
+  void OnPing(PingSignal s) {
+    journal->push_back(id + ":" + s.Text + std::to_string(s.Value));
+    if (s.Value == failOn) throw std::runtime_error("taster failed");
+    s.Value = 99;  // its own copy: the next in the run still sees the fired value
+    s.Text = "changed";
+  }
+};
+struct Padding {
+  double unused[3] = {};
+};
+// The taster is not the first base: a listener bound through the derived pointer must be
+// called on the taster part, also inside a run.
+struct PaddedTaster : Padding, Taster {};
+
+TEST_F(SignalBusTest, ListenersOfOneMethodAsARunKeepOrderCopiesAndExceptions) {
+  Taster a{&journal, "a"}, b{&journal, "b"}, d{&journal, "d"};
+  PaddedTaster p1, p2;
+  p1.journal = p2.journal = &journal;
+  p1.id = "p1";
+  p2.id = "p2";
+  Recorder c = Make("c");
+  using L = Delegate<void(PingSignal)>;
+  bus.Subscribe(L::Bind<&Taster::OnPing>(&a));
+  bus.Subscribe(L::Bind<&Taster::OnPing>(&b));
+  bus.Subscribe(c.Ping());
+  bus.Subscribe(L::Bind<&Taster::OnPing>(&d));
+  bus.Subscribe(L::Bind<&Taster::OnPing>(&p1));
+  bus.Subscribe(L::Bind<&Taster::OnPing>(static_cast<Taster*>(&p2)));
+  bus.Subscribe(L::Bind<&Taster::OnPing>(&p2));
+  bus.Fire(PingSignal(1, "x"));
+  EXPECT_EQ(journal, (Journal{"a:x1", "b:x1", "c:ping1", "d:x1", "p1:x1", "p2:x1", "p2:x1"}));
+
+  journal.clear();
+  b.failOn = 2;
+  EXPECT_THROW(bus.Fire(PingSignal(2, "y")), std::runtime_error);
+  EXPECT_EQ(journal, (Journal{"a:y2", "b:y2"})) << "the rest of the run and the list are skipped";
+
+  journal.clear();
+  bus.Unsubscribe(L::Bind<&Taster::OnPing>(&a));
+  bus.Unsubscribe(c.Ping());
+  bus.Fire(PingSignal(3, "z"));
+  EXPECT_EQ(journal, (Journal{"b:z3", "d:z3", "p1:z3", "p2:z3", "p2:z3"})) << "b and d join into one run";
+}
+
 // A handler that removes itself while being called.
 struct OneShot {
   ISignalObservable* bus;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,15 @@ template <class R, class... Args>
 class Delegate<R(Args...)> {
  public:
   using Thunk = R (*)(void* target, Args... args);
+  // Calls the delegate at `first` and every one after it, up to `end`, that has the same kind
+  // (the same method on the same class, or the same callable type), and returns where that
+  // run stopped. A list walked by runs calls the method inline for each target, without an
+  // indirect call per listener. Only for void callbacks whose arguments can be handed to
+  // several calls (no rvalue references); others have none and are called one by one.
+  template <class A>
+  using RunArg = std::conditional_t<std::is_lvalue_reference_v<A>, A, const A&>;
+  using Runner = const Delegate* (*)(const Delegate* first, const Delegate* end, RunArg<Args>... args);
+  static constexpr bool kRunnable = std::is_void_v<R> && (!std::is_rvalue_reference_v<Args> && ...);
 
   Delegate() = default;
 
@@ -26,6 +36,7 @@ class Delegate<R(Args...)> {
     d.target_ = const_cast<void*>(static_cast<const void*>(target));
     d.thunk_ = [](void* t, Args... a) -> R { return (static_cast<C*>(t)->*Method)(std::forward<Args>(a)...); };
     d.method_ = MethodKey<Method>();
+    if constexpr (kRunnable) d.runner_ = &MethodRun<Method, C>;
     return d;
   }
 
@@ -39,6 +50,7 @@ class Delegate<R(Args...)> {
     d.target_ = holder.get();
     d.thunk_ = [](void* t, Args... a) -> R { return (*static_cast<std::function<R(Args...)>*>(t))(std::forward<Args>(a)...); };
     d.method_ = nullptr;
+    if constexpr (kRunnable) d.runner_ = &FunctionObjectRun;
     return d;
   }
 
@@ -49,6 +61,7 @@ class Delegate<R(Args...)> {
     d.target_ = nullptr;
     d.thunk_ = [](void*, Args... a) -> R { return Fn(std::forward<Args>(a)...); };
     d.method_ = MethodKey<Fn>();
+    if constexpr (kRunnable) d.runner_ = &FunctionRun<Fn>;
     return d;
   }
 
@@ -58,8 +71,35 @@ class Delegate<R(Args...)> {
     return target_ == o.target_ && method_ == o.method_ && (method_ != nullptr || thunk_ == o.thunk_);
   }
   void* Target() const { return target_; }
+  // Null for an empty delegate and for callbacks that can't be walked by runs.
+  Runner RunnerOf() const { return runner_; }
 
  private:
+  // Each call gets its own copy of a by-value argument, as through operator().
+  template <auto Method, class C>
+  static const Delegate* MethodRun(const Delegate* d, const Delegate* end, RunArg<Args>... a) {
+    do {
+      (static_cast<C*>(d->target_)->*Method)(a...);
+      ++d;
+    } while (d != end && d->runner_ == &MethodRun<Method, C>);
+    return d;
+  }
+  static const Delegate* FunctionObjectRun(const Delegate* d, const Delegate* end, RunArg<Args>... a) {
+    do {
+      (*static_cast<std::function<R(Args...)>*>(d->target_))(a...);
+      ++d;
+    } while (d != end && d->runner_ == &FunctionObjectRun);
+    return d;
+  }
+  template <auto Fn>
+  static const Delegate* FunctionRun(const Delegate* d, const Delegate* end, RunArg<Args>... a) {
+    do {
+      Fn(a...);
+      ++d;
+    } while (d != end && d->runner_ == &FunctionRun<Fn>);
+    return d;
+  }
+
   template <auto M>
   static const void* MethodKey() {
     static const char key = 0;  // one address per bound method
@@ -69,6 +109,7 @@ class Delegate<R(Args...)> {
   void* target_ = nullptr;
   Thunk thunk_ = nullptr;
   const void* method_ = nullptr;
+  Runner runner_ = nullptr;
   std::shared_ptr<void> owned_;
 };
 
