@@ -114,31 +114,45 @@ class Delegate<R(Args...)> {
 };
 
 // Ordered multicast list: subscribing twice delivers twice; unsubscribing removes the last
-// equal entry; invocation walks a snapshot so listeners may change the list while called.
+// equal entry; invocation walks the list as it was when invoked, so listeners may change it
+// while called. The walked list is shared, not copied: a change made while it is walked goes
+// to a fresh copy, so an invocation never allocates.
 template <class... Args>
 class MulticastDelegate {
  public:
   using Listener = Delegate<void(Args...)>;
-  void Subscribe(const Listener& l) { list_.push_back(l); }
+  void Subscribe(const Listener& l) { Writable().push_back(l); }
   void Unsubscribe(const Listener& l) {
-    for (size_t i = list_.size(); i-- > 0;) {
-      if (list_[i] == l) {
-        list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!list_) return;
+    for (size_t i = list_->size(); i-- > 0;) {
+      if ((*list_)[i] == l) {
+        auto& items = Writable();
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
         return;
       }
     }
   }
   void Invoke(Args... args) const {
-    if (list_.empty()) return;
-    auto snapshot = list_;
-    for (const auto& l : snapshot) l(args...);
+    if (!list_ || list_->empty()) return;
+    const std::shared_ptr<const std::vector<Listener>> walked = list_;
+    for (const auto& l : *walked) l(args...);
   }
-  bool Empty() const { return list_.empty(); }
-  size_t Count() const { return list_.size(); }
-  void Clear() { list_.clear(); }
+  bool Empty() const { return !list_ || list_->empty(); }
+  size_t Count() const { return list_ ? list_->size() : 0; }
+  void Clear() {
+    if (list_) Writable().clear();
+  }
 
  private:
-  std::vector<Listener> list_;
+  std::vector<Listener>& Writable() {
+    if (!list_)
+      list_ = std::make_shared<std::vector<Listener>>();
+    else if (list_.use_count() > 1)  // walked by an invocation, or shared with a copy of this list
+      list_ = std::make_shared<std::vector<Listener>>(*list_);
+    return *list_;
+  }
+
+  std::shared_ptr<std::vector<Listener>> list_;
 };
 
 }  // namespace gobble
