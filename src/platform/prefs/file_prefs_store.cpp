@@ -104,6 +104,7 @@ bool FilePrefsStore::Load() {
 }
 
 FilePrefsStore::~FilePrefsStore() {
+  if (heldBack_ && Dirty()) WaitForWriter();
   {
     std::lock_guard<std::mutex> lock(writerMutex_);
     stopWriter_ = true;
@@ -147,10 +148,13 @@ bool FilePrefsStore::TakeWriteFailure() {
 void FilePrefsStore::WriterLoop() {
   std::unique_lock<std::mutex> lock(writerMutex_);
   for (;;) {
-    writerWake_.wait(lock, [this] { return stopWriter_ || pending_.has_value(); });
+    writerWake_.wait(lock, [this] { return stopWriter_ || pending_; });
     if (!pending_) return;  // stopping with nothing left to write
-    PrefsMap values = std::move(*pending_);
-    pending_.reset();
+    // The writer keeps the map it wrote last, and the main thread's next hand-off copies into
+    // it: a copy onto a map of the same keys reuses its nodes.
+    PrefsMap& values = writerValues_;
+    values.swap(handoff_);
+    pending_ = false;
     writing_ = true;
     lock.unlock();
     std::string error;
@@ -172,9 +176,16 @@ void FilePrefsStore::WriterLoop() {
   }
 }
 
-void FilePrefsStore::SaveInBackground() {
+void FilePrefsStore::SaveInBackground() { HandOver(false); }
+
+void FilePrefsStore::HandOver(bool ignoreGap) {
   if (TakeWriteFailure()) SetDirty(true);
   if (!Dirty()) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!ignoreGap && lastHandOver_ && now - *lastHandOver_ < writeGap_) {
+    heldBack_ = true;
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(writerMutex_);
     // While the writer is busy the values stay dirty and go over whole once it is done: one
@@ -183,9 +194,11 @@ void FilePrefsStore::SaveInBackground() {
       heldBack_ = true;
       return;
     }
-    pending_ = Entries();
+    handoff_ = Entries();
+    pending_ = true;
     if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
   }
+  lastHandOver_ = now;
   heldBack_ = false;
   SetDirty(false);
   writerWake_.notify_all();
@@ -202,9 +215,9 @@ void FilePrefsStore::WaitForWriter() {
       SetDirty(true);
       return;
     }
-    // Values held back while the writer was busy are what the caller waits for too.
+    // Values held back while the writer was busy, or by the gap, are what the caller waits for too.
     if (!heldBack_ || !Dirty()) return;
-    SaveInBackground();
+    HandOver(true);
   }
 }
 

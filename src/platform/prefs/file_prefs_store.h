@@ -12,6 +12,7 @@
 // without its unusable values. Whether the main file is good enough to become the backup is
 // known from the last load or save: a save never reads the file it replaces (an unreadable
 // main file must not block saving for good).
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -49,15 +50,20 @@ class FilePrefsStore : public BasicPrefsStore {
   std::string SaveError() const;
 
   // Saves that leave the frame: the values as they are now go to a writer thread, which runs
-  // the same durable sequence as Save. While a write is under way the values stay dirty and go
-  // over, newest first and whole, at the first call after it ends: the disk never sees a
-  // queue and the map is copied once per write, not once per frame. The store is clean once
-  // handed over; a failed write makes it dirty again at the next call, so the next frame tries
-  // again. Nothing here blocks on the disk.
+  // the same durable sequence as Save. While a write is under way, and until the write gap has
+  // passed since the last hand-over, the values stay dirty and go over, newest and whole, at
+  // the first call after: the disk never sees a queue and the map is copied once per write, not
+  // once per frame. The gap bounds the durable writes while values change every frame (a coin
+  // counter), each of which costs the running frames the kernel's disk work; a kill loses at
+  // most the gap's worth of changes. The store is clean once handed over; a failed write makes
+  // it dirty again at the next call, so the next frame tries again. Nothing here blocks.
   void SaveInBackground();
+  void SetWriteGap(std::chrono::steady_clock::duration gap) { writeGap_ = gap; }
+  static constexpr std::chrono::milliseconds kDefaultWriteGap{250};
   // Waits until every snapshot handed over, and the values held back meanwhile, are on disk
-  // (or failed). Quit, focus loss and tests.
+  // (or failed), the gap notwithstanding. Quit, focus loss and tests.
   void WaitForWriter();
+  // Writes what it was handed and what was held back for the writer or the gap.
   ~FilePrefsStore() override;
 
   const std::filesystem::path& FilePath() const { return file_; }
@@ -85,15 +91,20 @@ class FilePrefsStore : public BasicPrefsStore {
   // The writer thread and what it shares with the main thread (under writerMutex_). While the
   // writer runs, only it touches the files, ops_ and mainIsGood_.
   void WriterLoop();
+  void HandOver(bool ignoreGap);
   void NoteWriteResult(const std::string& error);
   bool TakeWriteFailure();
   mutable std::mutex writerMutex_;
   std::condition_variable writerWake_;
   std::thread writer_;
-  std::optional<PrefsMap> pending_;
+  PrefsMap handoff_;       // the values handed over, valid while pending_
+  bool pending_ = false;
+  PrefsMap writerValues_;  // writer thread: the values it writes
   bool writing_ = false;
   bool stopWriter_ = false;
-  bool heldBack_ = false;  // main thread: dirty values not handed over because the writer was busy
+  bool heldBack_ = false;  // main thread: dirty values not handed over (the writer was busy, or the gap)
+  std::chrono::steady_clock::duration writeGap_ = kDefaultWriteGap;
+  std::optional<std::chrono::steady_clock::time_point> lastHandOver_;  // main thread
   std::optional<std::string> writerResult_;  // the last background write's error ("" for none), until the main thread looks
 };
 

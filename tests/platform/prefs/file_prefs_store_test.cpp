@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+
 #include <sys/stat.h>
 
 #include <cfloat>
@@ -505,6 +508,59 @@ TEST(FilePrefsStoreWriter, BackgroundSavesReachTheDiskAndFailuresComeBackDirty) 
   ASSERT_TRUE(fresh.Load());
   EXPECT_EQ(fresh.GetInt("CurrentLevel"), 5);
   EXPECT_EQ(fresh.GetInt("Coins"), 200);  // the newest snapshot won
+}
+
+// Counts the durable writes (one temp file written per save).
+class CountingOps : public PosixFileOps {
+ public:
+  void WriteFile(const std::filesystem::path& p, std::string_view data) override {
+    ++writes;
+    PosixFileOps::WriteFile(p, data);
+  }
+  std::atomic<int> writes{0};
+};
+
+// A value changing every frame is written at most once per gap; waiting, and going away, write
+// what the gap held back.
+TEST(FilePrefsStoreWriter, TheWriteGapHoldsValuesBackUntilItPassesOrSomeoneWaits) {
+  prefs_test::TempDir dir;
+  const std::filesystem::path file = dir.Path() / "prefs.json";
+  CountingOps ops;
+  {
+    FilePrefsStore store(file, &ops);
+    store.SetWriteGap(std::chrono::hours(1));
+    for (int coins = 5; coins <= 100; coins += 5) {
+      store.SetInt("Coins", coins);
+      store.SaveInBackground();
+    }
+    EXPECT_TRUE(store.Dirty()) << "the newest values wait for the gap";
+    store.WaitForWriter();
+    EXPECT_FALSE(store.Dirty());
+    EXPECT_EQ(ops.writes.load(), 2) << "the first hand-over, then the held-back values once";
+    {
+      FilePrefsStore disk(file);
+      ASSERT_TRUE(disk.Load());
+      EXPECT_EQ(disk.GetInt("Coins"), 100);
+    }
+    store.SetInt("CurrentLevel", 7);
+    store.SaveInBackground();
+    EXPECT_TRUE(store.Dirty());
+  }
+  EXPECT_EQ(ops.writes.load(), 3);
+  FilePrefsStore fresh(file);
+  ASSERT_TRUE(fresh.Load());
+  EXPECT_EQ(fresh.GetInt("CurrentLevel"), 7) << "a store going away writes what the gap held back";
+
+  // Without a gap every hand-over the writer is free for goes over.
+  CountingOps eager;
+  FilePrefsStore store(dir.Path() / "eager.json", &eager);
+  store.SetWriteGap(std::chrono::steady_clock::duration::zero());
+  for (int coins = 0; coins < 3; ++coins) {
+    store.SetInt("Coins", coins);
+    store.SaveInBackground();
+    store.WaitForWriter();
+  }
+  EXPECT_EQ(eager.writes.load(), 3);
 }
 
 TEST(FilePrefsStoreWriter, AStoreGoingAwayWritesWhatItWasHanded) {
