@@ -85,6 +85,7 @@ class Component : public Object {
   friend class World;
   GameObject* gameObject_ = nullptr;
   uint64_t creationOrder_ = 0;
+  size_t worldSlot_ = 0;  // where the world's frame list holds it
   bool enabledSelf_ = true;
   bool awoken_ = false;
   bool enableHookDone_ = false;

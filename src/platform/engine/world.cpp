@@ -128,7 +128,15 @@ void World::RunLateUpdates() {
 void World::CompactComponents() {
   if (!componentsDirty_) return;
   std::erase(components_, nullptr);
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldSlot_ = i;
   componentsDirty_ = false;
+}
+
+// A component knows its place in the frame's list: a destroyed level's thousand components
+// leave it without a search each through the whole list.
+void World::ForgetComponent(Component* c) {
+  const size_t slot = c->worldSlot_;
+  if (slot < components_.size() && components_[slot] == c) components_[slot] = nullptr;
 }
 
 size_t World::ComponentCount() const {
@@ -145,6 +153,7 @@ void World::Post(std::function<void()> work) {
 
 void World::RegisterComponent(Component* c) {
   c->creationOrder_ = nextCreationOrder_++;
+  c->worldSlot_ = components_.size();
   components_.push_back(c);
   if (!batches_.empty()) {
     batches_.back().push_back(c);
@@ -341,10 +350,7 @@ void World::DestroyNow(GameObject* go) {
   else
     RemoveRoot(go);
   for (GameObject* g : subtree) {
-    for (auto& c : g->components_) {
-      auto it = std::find(components_.begin(), components_.end(), c.get());
-      if (it != components_.end()) *it = nullptr;
-    }
+    for (auto& c : g->components_) ForgetComponent(c.get());
     componentsDirty_ = true;
   }
   // Free children before parents; swap-remove keeps the object list dense.
@@ -370,8 +376,7 @@ void World::DestroyComponentNow(Component* c) {
   routines_->StopAllOwnedBy(c);
   timers_.CancelAll(c);
   if (c->awoken_) GuardedCall(c, "OnDestroy", [c] { c->OnDestroy(); });
-  auto it = std::find(components_.begin(), components_.end(), c);
-  if (it != components_.end()) *it = nullptr;
+  ForgetComponent(c);
   componentsDirty_ = true;
   GameObject* owner = c->gameObject_;
   owner->lookupCache_.clear();

@@ -158,6 +158,7 @@ class World {
   void DestroyNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void CompactComponents();
+  void ForgetComponent(Component* c);
   GameObject* CloneRecursive(const GameObject& src, Transform* parent, CloneMap& map,
                              std::vector<std::pair<const Component*, Component*>>& comps);
 
