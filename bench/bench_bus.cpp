@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -48,6 +50,31 @@ void BM_BusFire(benchmark::State& state) {
   benchmark::DoNotOptimize(Sum(counters));
 }
 
+// Listeners of ten different methods, as on a signal many component types hear (a level
+// refresh): no two neighbours share a method.
+template <int I>
+struct Kind : Counter {
+  void OnSignal(BenchSignal s) { total += s.Payload + I; }
+};
+
+template <int... I>
+void BusFireMixed(benchmark::State& state, std::integer_sequence<int, I...>) {
+  std::tuple<Kind<I>...> kinds;
+  gobble::SignalBus bus;
+  (bus.Subscribe(gobble::Delegate<void(BenchSignal)>::Bind<&Kind<I>::OnSignal>(&std::get<I>(kinds))), ...);
+  gobble::ISignalFireable& fireable = bus;
+  int64_t payload = 0;
+  GOBBLE_COUNT_ALLOCS(state, {
+    for (auto _ : state) {
+      fireable.Fire(BenchSignal(++payload));
+      benchmark::ClobberMemory();
+    }
+  });
+  benchmark::DoNotOptimize((std::get<I>(kinds).total + ...));
+}
+
+void BM_BusFireMixed(benchmark::State& state) { BusFireMixed(state, std::make_integer_sequence<int, 10>()); }
+
 void BM_StdFunctionLoop(benchmark::State& state) {
   const auto n = static_cast<size_t>(state.range(0));
   std::vector<Counter> counters(n);
@@ -82,5 +109,6 @@ void BM_BoostSignals2(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BusFire)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_BusFireMixed);
 BENCHMARK(BM_StdFunctionLoop)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(BM_BoostSignals2)->Arg(1)->Arg(10)->Arg(100);

@@ -76,14 +76,23 @@ class SignalListeners final : public SignalListenersBase {
   SignalListeners(const SignalListeners&) = delete;
   SignalListeners& operator=(const SignalListeners&) = delete;
 
-  void Append(const Listener& listener) { Writable().push_back(listener); }
+  void Append(const Listener& listener) {
+    Storage& s = Writable();
+    const auto runner = listener.RunnerOf();
+    if (runner && !s.items.empty() && s.items.back().RunnerOf() == runner)
+      ++s.runs.back();
+    else
+      s.runs.push_back(1);
+    s.items.push_back(listener);
+  }
 
   void RemoveFirst(const Listener& listener) {
     const auto& items = _current->items;
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (items[i] == listener) {
-        auto& writable = Writable();
-        writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(i));
+        Storage& s = Writable();
+        s.items.erase(s.items.begin() + static_cast<std::ptrdiff_t>(i));
+        s.Rerun();
         return;
       }
     }
@@ -94,14 +103,13 @@ class SignalListeners final : public SignalListenersBase {
     // The listener takes T by value: each call gets a fresh copy of the fired signal. Neighbours
     // bound to the same method (many objects of one component type) are called as one run.
     const Listener* at = pin.storage->items.data();
-    const Listener* const end = at + pin.storage->items.size();
-    while (at != end) {
-      if (const auto runner = at->RunnerOf()) {
-        at = runner(at, end, signal);
-      } else {
+    for (const uint32_t n : pin.storage->runs) {
+      if (n == 1) {
         if (*at) (*at)(signal);
-        ++at;
+      } else {
+        at->RunnerOf()(at, n, signal);
       }
+      at += n;
     }
   }
 
@@ -110,7 +118,21 @@ class SignalListeners final : public SignalListenersBase {
  private:
   struct Storage {
     std::vector<Listener> items;
+    // The lengths of the runs of neighbours with the same runner, in order (they add up to the
+    // item count); a listener without a runner is a run of one.
+    std::vector<uint32_t> runs;
     uint32_t pins = 0;  // dispatches walking this storage
+
+    void Rerun() {
+      runs.clear();
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto runner = items[i].RunnerOf();
+        if (runner && i > 0 && items[i - 1].RunnerOf() == runner)
+          ++runs.back();
+        else
+          runs.push_back(1);
+      }
+    }
   };
 
   // Holds a storage still for one dispatch, also when a listener throws.
@@ -125,10 +147,10 @@ class SignalListeners final : public SignalListenersBase {
     Storage* storage;
   };
 
-  std::vector<Listener>& Writable() {
+  Storage& Writable() {
     // A walked storage is left to the dispatches walking it.
-    if (_current->pins > 0) _current = new Storage{_current->items, 0};
-    return _current->items;
+    if (_current->pins > 0) _current = new Storage{_current->items, _current->runs, 0};
+    return *_current;
   }
 
   Storage* _current;

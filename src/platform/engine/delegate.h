@@ -1,6 +1,7 @@
 #pragma once
 // Equality-comparable callbacks. A listener is "the same" as another when it has the same
 // target object and the same method, which is what unsubscribing relies on.
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -17,14 +18,13 @@ template <class R, class... Args>
 class Delegate<R(Args...)> {
  public:
   using Thunk = R (*)(void* target, Args... args);
-  // Calls the delegate at `first` and every one after it, up to `end`, that has the same kind
-  // (the same method on the same class, or the same callable type), and returns where that
-  // run stopped. A list walked by runs calls the method inline for each target, without an
-  // indirect call per listener. Only for void callbacks whose arguments can be handed to
-  // several calls (no rvalue references); others have none and are called one by one.
+  // Calls `count` delegates from `first` on, all of one kind (the same method on the same
+  // class, or the same callable type: equal RunnerOf()), with the method inline for each
+  // target and no indirect call per delegate. Only for void callbacks whose arguments can be
+  // handed to several calls (no rvalue references); others have none.
   template <class A>
   using RunArg = std::conditional_t<std::is_lvalue_reference_v<A>, A, const A&>;
-  using Runner = const Delegate* (*)(const Delegate* first, const Delegate* end, RunArg<Args>... args);
+  using Runner = void (*)(const Delegate* first, std::size_t count, RunArg<Args>... args);
   static constexpr bool kRunnable = std::is_void_v<R> && (!std::is_rvalue_reference_v<Args> && ...);
 
   Delegate() = default;
@@ -77,27 +77,15 @@ class Delegate<R(Args...)> {
  private:
   // Each call gets its own copy of a by-value argument, as through operator().
   template <auto Method, class C>
-  static const Delegate* MethodRun(const Delegate* d, const Delegate* end, RunArg<Args>... a) {
-    do {
-      (static_cast<C*>(d->target_)->*Method)(a...);
-      ++d;
-    } while (d != end && d->runner_ == &MethodRun<Method, C>);
-    return d;
+  static void MethodRun(const Delegate* d, std::size_t count, RunArg<Args>... a) {
+    for (const Delegate* end = d + count; d != end; ++d) (static_cast<C*>(d->target_)->*Method)(a...);
   }
-  static const Delegate* FunctionObjectRun(const Delegate* d, const Delegate* end, RunArg<Args>... a) {
-    do {
-      (*static_cast<std::function<R(Args...)>*>(d->target_))(a...);
-      ++d;
-    } while (d != end && d->runner_ == &FunctionObjectRun);
-    return d;
+  static void FunctionObjectRun(const Delegate* d, std::size_t count, RunArg<Args>... a) {
+    for (const Delegate* end = d + count; d != end; ++d) (*static_cast<std::function<R(Args...)>*>(d->target_))(a...);
   }
   template <auto Fn>
-  static const Delegate* FunctionRun(const Delegate* d, const Delegate* end, RunArg<Args>... a) {
-    do {
-      Fn(a...);
-      ++d;
-    } while (d != end && d->runner_ == &FunctionRun<Fn>);
-    return d;
+  static void FunctionRun(const Delegate*, std::size_t count, RunArg<Args>... a) {
+    for (std::size_t i = 0; i < count; ++i) Fn(a...);
   }
 
   template <auto M>
