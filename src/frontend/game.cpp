@@ -129,6 +129,8 @@ bool Game::Boot(std::ostream& err) {
   std::filesystem::path prefsPath = options_.dataDir / kPrefsFile;
   filePrefs_ = std::make_unique<FilePrefsStore>(prefsPath);
   filePrefs_->SetRules(StoredValueRules(setup_.content.tuning));
+  // A won level reaches the disk at once; coin ticks may wait for the write gap.
+  filePrefs_->SetUrgentKeys({setup_.content.tuning.levelNumberKey, "BurgerStackLevel"});
   filePrefs_->Load();  // falls back to the backup or defaults, and says so in the log
   RepairStoredProgress(*filePrefs_, setup_.content, prefsPath.string());
   world_->SetPrefs(filePrefs_.get());

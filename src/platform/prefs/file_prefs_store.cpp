@@ -176,7 +176,11 @@ void FilePrefsStore::WriterLoop() {
   }
 }
 
-void FilePrefsStore::SaveInBackground() { HandOver(false); }
+void FilePrefsStore::SaveInBackground() { HandOver(urgent_); }
+
+void FilePrefsStore::Changed(const std::string& key) {
+  if (urgentKeys_.count(key)) urgent_ = true;
+}
 
 void FilePrefsStore::HandOver(bool ignoreGap) {
   if (TakeWriteFailure()) SetDirty(true);
@@ -200,6 +204,7 @@ void FilePrefsStore::HandOver(bool ignoreGap) {
   }
   lastHandOver_ = now;
   heldBack_ = false;
+  urgent_ = false;
   SetDirty(false);
   writerWake_.notify_all();
 }

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "platform/prefs/file_ops.h"
@@ -59,6 +61,9 @@ class FilePrefsStore : public BasicPrefsStore {
   // it dirty again at the next call, so the next frame tries again. Nothing here blocks.
   void SaveInBackground();
   void SetWriteGap(std::chrono::steady_clock::duration gap) { writeGap_ = gap; }
+  // Values whose change must not wait for the gap (a won level): the next call hands the
+  // values over as soon as the writer is free.
+  void SetUrgentKeys(std::set<std::string> keys) { urgentKeys_ = std::move(keys); }
   static constexpr std::chrono::milliseconds kDefaultWriteGap{250};
   // Waits until every snapshot handed over, and the values held back meanwhile, are on disk
   // (or failed), the gap notwithstanding. Quit, focus loss and tests.
@@ -90,6 +95,7 @@ class FilePrefsStore : public BasicPrefsStore {
 
   // The writer thread and what it shares with the main thread (under writerMutex_). While the
   // writer runs, only it touches the files, ops_ and mainIsGood_.
+  void Changed(const std::string& key) override;
   void WriterLoop();
   void HandOver(bool ignoreGap);
   void NoteWriteResult(const std::string& error);
@@ -102,6 +108,8 @@ class FilePrefsStore : public BasicPrefsStore {
   PrefsMap writerValues_;  // writer thread: the values it writes
   bool writing_ = false;
   bool stopWriter_ = false;
+  std::set<std::string> urgentKeys_;
+  bool urgent_ = false;    // main thread: an urgent key changed since the last hand-over
   bool heldBack_ = false;  // main thread: dirty values not handed over (the writer was busy, or the gap)
   std::chrono::steady_clock::duration writeGap_ = kDefaultWriteGap;
   std::optional<std::chrono::steady_clock::time_point> lastHandOver_;  // main thread

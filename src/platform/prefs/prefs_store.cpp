@@ -99,12 +99,15 @@ void BasicPrefsStore::Set(const std::string& key, PrefValue value) {
     entries_.emplace(key, std::move(value));
   }
   dirty_ = true;
+  Changed(key);
 }
 
 bool BasicPrefsStore::HasKey(const std::string& key) const { return entries_.count(key) != 0; }
 
 void BasicPrefsStore::DeleteKey(const std::string& key) {
-  if (entries_.erase(key) != 0) dirty_ = true;
+  if (entries_.erase(key) == 0) return;
+  dirty_ = true;
+  Changed(key);
 }
 
 void BasicPrefsStore::DeleteAll() {

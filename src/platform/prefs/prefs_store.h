@@ -63,6 +63,8 @@ class BasicPrefsStore : public PrefsStore {
   const PrefsMap& Entries() const { return entries_; }
   void ReplaceEntries(PrefsMap entries) { entries_ = std::move(entries); }
   void SetDirty(bool dirty) { dirty_ = dirty; }
+  // After a value was set to something new, or deleted.
+  virtual void Changed(const std::string& /*key*/) {}
 
  private:
   PrefsMap entries_;

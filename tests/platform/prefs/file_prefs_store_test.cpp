@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <atomic>
 #include <chrono>
 
@@ -561,6 +563,33 @@ TEST(FilePrefsStoreWriter, TheWriteGapHoldsValuesBackUntilItPassesOrSomeoneWaits
     store.WaitForWriter();
   }
   EXPECT_EQ(eager.writes.load(), 3);
+}
+
+// Coin ticks may wait for the gap; a won level may not: a kill right after it must find it on disk.
+TEST(FilePrefsStoreWriter, AnUrgentValueGoesOverAsSoonAsTheWriterIsFree) {
+  prefs_test::TempDir dir;
+  const std::filesystem::path file = dir.Path() / "prefs.json";
+  FilePrefsStore store(file);
+  store.SetWriteGap(std::chrono::hours(1));
+  store.SetUrgentKeys({"CurrentLevel"});
+  store.SetInt("Coins", 5);
+  store.SaveInBackground();
+  store.SetInt("Coins", 10);
+  store.SaveInBackground();
+  EXPECT_TRUE(store.Dirty()) << "coin ticks wait for the gap";
+  store.SetInt("CurrentLevel", 8);
+  for (int frame = 0; frame < 10000 && store.Dirty(); ++frame) {
+    store.SaveInBackground();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(store.Dirty()) << "the won level did not wait for the gap";
+  int onDisk = 0;
+  for (int tries = 0; tries < 10000 && onDisk != 8; ++tries) {
+    FilePrefsStore disk(file);
+    if (disk.Load()) onDisk = disk.GetInt("CurrentLevel");
+    if (onDisk != 8) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(onDisk, 8) << "on disk before anyone waits for the writer";
 }
 
 TEST(FilePrefsStoreWriter, AStoreGoingAwayWritesWhatItWasHanded) {
