@@ -283,7 +283,8 @@ bool DesktopWindow::PumpEvents(World& world) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     KeyboardPointer::Keys held{keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A], keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]};
     Vec2 screen{static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
-    for (const RawPointerEvent& p : _s->keyboard.Update(held, _s->tapKey, _frameSeconds, screen))
+    auto runUnder = [&world](Vec2 pixel) { return TouchFieldTakesPress(world, pixel); };
+    for (const RawPointerEvent& p : _s->keyboard.Update(held, _s->tapKey, _frameSeconds, screen, runUnder))
       input.QueuePointer(p.kind, p.pixel, p.pointerId);
   }
   _s->tapKey = false;

@@ -8,6 +8,8 @@
 #include "frontend/desktop/keyboard_pointer.h"
 #include "platform/device/device.h"
 #include "platform/engine/world.h"
+#include "platform/input/input.h"
+#include "player/fixed_touch_field.h"
 #include "frontend/desktop/pause_panel.h"
 #include "frontend/desktop/window_placement.h"
 #include "support/game_scene.h"
@@ -85,6 +87,81 @@ TEST(KeyboardPointer, AtTheSideOfTheScreenTheDragLetsGoAndGrabsAgainInTheMiddle)
   EXPECT_GE(downs, ups);
   EXPECT_GE(minX, 0.0f);
   EXPECT_LE(maxX, kScreen.x);
+}
+
+// The keys drive the virtual finger the way the window does, for `frames` frames, then let go.
+void Keys(World& world, Game& game, KeyboardPointer& k, KeyboardPointer::Keys keys, bool tap, int frames) {
+  auto runUnder = [&world](Vec2 pixel) { return TouchFieldTakesPress(world, pixel); };
+  for (int i = 0; i <= frames; ++i) {
+    bool last = i == frames;
+    for (const RawPointerEvent& e : k.Update(last ? KeyboardPointer::Keys{} : keys, tap && i == 0, kDt, world.input().screenSize(), runUnder))
+      world.input().QueuePointer(e.kind, e.pixel, e.pointerId);
+    game.Step(kDt);
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (const RawPointerEvent& e : k.Update({}, false, kDt, world.input().screenSize(), runUnder))
+      world.input().QueuePointer(e.kind, e.pixel, e.pointerId);
+    game.Step(kDt);
+  }
+}
+
+// The keys aim at nothing: the privacy form's ACCEPT sits right where the finger would land.
+TEST(KeyboardPointer, KeysNeverPressAFormOverTheRunButReachTheRunItself) {
+  testing::TempDir dir;
+  GameOptions options;
+  options.headless = true;
+  options.dataDir = dir.path() / "data";
+  options.contentDir = testing::ShippedContent();
+  Game game(options);
+  std::ostringstream err;
+  ASSERT_TRUE(game.Boot(err)) << err.str();
+  GameObject* panel = nullptr;
+  for (int i = 0; i < 600 && !(panel && panel->activeInHierarchy()); ++i) {
+    game.Step(kDt);
+    panel = game.world().Find("Privacy Panel");
+  }
+  ASSERT_TRUE(panel && panel->activeInHierarchy()) << "the form waits for an answer";
+  KeyboardPointer k;
+  Keys(game.world(), game, k, {false, true}, false, 20);
+  Keys(game.world(), game, k, {true, false}, false, 5);
+  Keys(game.world(), game, k, {}, true, 2);
+  EXPECT_EQ(game.prefs().GetInt("Privacy"), 0) << "no key accepted the form";
+  EXPECT_TRUE(panel->activeInHierarchy());
+  EXPECT_FALSE(k.down());
+
+  testing::GameScene scene;
+  KeyboardPointer run;
+  auto runUnder = [&scene](Vec2 pixel) { return TouchFieldTakesPress(scene.world(), pixel); };
+  ASSERT_TRUE(runUnder(KeyboardPointer::Home(scene.world().input().screenSize()))) << "the run lies under the finger";
+  for (const RawPointerEvent& e : run.Update({false, true}, false, kDt, scene.world().input().screenSize(), runUnder))
+    scene.world().input().QueuePointer(e.kind, e.pixel, e.pointerId);
+  scene.Frames(1);
+  EXPECT_TRUE(run.down());
+  EXPECT_TRUE(FixedTouchField::Pressed) << "the held key presses the run";
+}
+
+// Blocked, a held key waits and goes down as soon as the way is clear.
+TEST(KeyboardPointer, AHeldKeyGoesDownOnlyWhereThePressIsTaken) {
+  KeyboardPointer k;
+  bool clear = false;
+  std::vector<Vec2> asked;
+  auto check = [&](Vec2 p) {
+    asked.push_back(p);
+    return clear;
+  };
+  EXPECT_TRUE(k.Update({false, true}, false, kDt, kScreen, check).empty());
+  EXPECT_TRUE(k.Update({}, true, kDt, kScreen, check).empty()) << "nor does Space tap";
+  EXPECT_FALSE(k.down());
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), KeyboardPointer::Home(kScreen));
+  clear = true;
+  auto down = k.Update({false, true}, false, kDt, kScreen, check);
+  ASSERT_EQ(down.size(), 1u);
+  EXPECT_EQ(down[0].kind, PointerEventKind::Down);
+  clear = false;
+  auto move = k.Update({false, true}, false, kDt, kScreen, check);
+  ASSERT_EQ(move.size(), 1u) << "once down it drags on: the press belongs to the run";
+  EXPECT_EQ(move[0].kind, PointerEventKind::Move);
 }
 
 TEST(WindowPlacement, APhoneShapedWindowShrinksToFitTheDisplay) {
