@@ -85,7 +85,8 @@ void BuildScenery(World& w, Transform& root, const ThemeSpec& t) {
   Material* a = ColorMaterial(w, key + " Scenery A", t.sceneryA);
   Material* b = ColorMaterial(w, key + " Scenery B", t.sceneryB);
   Material* light = ColorMaterial(w, key + " Scenery Light", {0.97f, 0.97f, 1.0f});
-  Visual(w, root, "Ground", PrimitiveShape::Box, {0, -6, 200}, {700, 0.4f, 700}, ColorMaterial(w, key + " Ground", t.ground));
+  GameObject* ground = Visual(w, root, "Ground", PrimitiveShape::Box, {0, -6, 200}, {700, 0.4f, 700}, ColorMaterial(w, key + " Ground", t.ground));
+  ground->GetComponent<MeshRenderer>()->castShadows = false;
   for (int i = 0; i < 14; ++i) {
     float side = i % 2 == 0 ? -1.0f : 1.0f;
     float x = side * (24.0f + static_cast<float>((i * 17) % 30));

@@ -26,6 +26,8 @@
 extern char** environ;
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -75,6 +77,36 @@ class NetworkSettingsOpener {
   std::vector<pid_t> children_;
 };
 
+
+// The whole loop's time per frame (game, drawing, waiting for the cap), for `--debug-ui`'s
+// summary at exit: what a player sees as smoothness.
+class WindowFrameTimes {
+ public:
+  void Tick() {
+    auto now = std::chrono::steady_clock::now();
+    if (_started) _seconds.push_back(std::chrono::duration<double>(now - _last).count());
+    _started = true;
+    _last = now;
+  }
+  std::string Summary() const {
+    if (_seconds.empty()) return "window drew no frames";
+    std::vector<double> sorted = _seconds;
+    std::sort(sorted.begin(), sorted.end());
+    double total = 0;
+    for (double v : sorted) total += v;
+    auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))] * 1000.0; };
+    char line[200];
+    std::snprintf(line, sizeof line, "window frames %zu in %.2f s: %.1f fps, frame p50 %.1f ms, p99 %.1f ms, slowest %.1f ms",
+                  sorted.size(), total, sorted.size() / total, at(0.5), at(0.99), sorted.back() * 1000.0);
+    return line;
+  }
+
+ private:
+  bool _started = false;
+  std::chrono::steady_clock::time_point _last;
+  std::vector<double> _seconds;
+};
+
 }  // namespace
 
 int RunWindowed(const GameOptions& options, std::ostream& err) {
@@ -103,7 +135,10 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
   Autopilot autopilot(PersonaOf(options));
   World& world = game.world();
   NetworkSettingsOpener networkSettings;
+  WindowFrameTimes frameTimes;
+  int64_t frames = 0;
   while (window.PumpEvents(world)) {
+    frameTimes.Tick();
     if (window.paused()) {
       window.Render(world);
       continue;
@@ -113,7 +148,9 @@ int RunWindowed(const GameOptions& options, std::ostream& err) {
     game.Step(window.frameSeconds());
     networkSettings.AfterFrame(world);
     window.Render(world);
+    if (++frames >= options.maxFrames) break;
   }
+  if (options.debugUi) err << "gobble: " << frameTimes.Summary() << "\n";
   // The window told the world of a quit already; only the store is left to save.
   if (window.quitRequested())
     game.Save();

@@ -262,6 +262,20 @@ Mat4 LookAt(Vec3 eye, Vec3 target, Vec3 up) {
 
 float ColumnLength(const Mat4& m, int c) { return std::sqrt(m(0, c) * m(0, c) + m(1, c) * m(1, c) + m(2, c) * m(2, c)); }
 
+// Closed shapes are wound outwards, so their far sides can be skipped: most of what the
+// software renderer spends a frame on is filling pixels, and the hills' and boxes' backs are
+// hidden anyway. Planes and quads are seen from both sides and never culled. Which screen
+// winding faces out depends on the handedness of the whole transform (a mirrored object flips it).
+void CullBackFaces(PrimitiveShape shape, const Mat4& viewProj, const Mat4& model) {
+  if (shape == PrimitiveShape::Plane || shape == PrimitiveShape::Quad) {
+    glDisable(GL_CULL_FACE);
+    return;
+  }
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace((viewProj * model).Determinant() > 0 ? GL_CW : GL_CCW);
+}
+
 bool IsDrunkShader(const Material* m) { return m && m->shaderName() == drunk_vision::kShaderName; }
 
 }  // namespace
@@ -499,9 +513,11 @@ void GlRenderer::DrawShadowMap(const CameraPass& pass, Mat4& lightViewProj) {
     if (!d.castsShadow) continue;
     const GpuMesh& g = _meshes[static_cast<size_t>(d.shape)];
     glUniformMatrix4fv(_uDepthModel, 1, GL_FALSE, d.model.data());
+    CullBackFaces(d.shape, lightViewProj, d.model);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
   }
+  glDisable(GL_CULL_FACE);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -538,9 +554,15 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const CameraPass
       glUniform4f(_uPatternST, d.patternScale.x, d.patternScale.y, d.patternOffset.x, d.patternOffset.y);
       glUniform3f(_uObjectScale, ColumnLength(d.model, 0), ColumnLength(d.model, 1), ColumnLength(d.model, 2));
     }
+    // Glass shows its far side through its near one.
+    if (blended)
+      glDisable(GL_CULL_FACE);
+    else
+      CullBackFaces(d.shape, pass.viewProjection, d.model);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
   }
+  glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::DrawColored(const ColorVertex* vertices, size_t count, const Mat4& matrix) {

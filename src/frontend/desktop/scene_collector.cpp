@@ -149,7 +149,7 @@ void CollectScene(World& world, const FontAtlas* font, FrameDrawList& out) {
         const Material* m = mr->sharedMaterial();
         Keyed k{QueueOf(m), mr->sortingOrder, depth, {mr->shape, f.model, MaterialColor(m), mr}};
         bool clear = m && m->transparent();
-        k.draw.castsShadow = !clear;
+        k.draw.castsShadow = !clear && mr->castShadows;
         if (const Texture* tex = m ? m->mainTexture() : nullptr) k.draw.color = Multiply(k.draw.color, tex->baseColor);
         if (const Texture* tex = m ? m->mainTexture() : nullptr; tex && tex->pattern != TexturePattern::None) {
           k.draw.pattern = tex->pattern;

@@ -13,7 +13,7 @@ namespace gobble {
 // Renderer
 
 Renderer::Renderer(const Renderer& other)
-    : Component(other), sortingOrder(other.sortingOrder), sharedMaterial_(other.sharedMaterial_) {
+    : Component(other), sortingOrder(other.sortingOrder), castShadows(other.castShadows), sharedMaterial_(other.sharedMaterial_) {
   if (other.instance_) instance_ = std::make_unique<Material>(*other.instance_);
 }
 

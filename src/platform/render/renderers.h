@@ -32,6 +32,9 @@ class Renderer : public Component {
   bool hasMaterialInstance() const { return instance_ != nullptr; }
 
   int sortingOrder = 0;  // ties within a render queue: lower first
+  // Off for what nothing stands under (the ground): drawing it into the shadow map costs a
+  // software renderer most of the map's pixels for no shadow anyone sees.
+  bool castShadows = true;
 
   void OnEnable() override;
   void OnDisable() override;

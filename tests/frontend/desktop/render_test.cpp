@@ -256,6 +256,77 @@ const HideCase kHides[] = {
 INSTANTIATE_TEST_SUITE_P(Ways, HiddenBoxTest, ::testing::ValuesIn(kHides),
                          [](const ::testing::TestParamInfo<HideCase>& info) { return std::string(info.param.name); });
 
+// The far sides of closed shapes are skipped. Skipping the wrong side shows a shape's inside,
+// and then what lies within it: a small green box inside the red shape must never show, however
+// the shape is mirrored or turned.
+struct Enclosure {
+  const char* name;
+  PrimitiveShape shape;
+  Vec3 scale;
+  Vec3 euler;
+};
+
+class EnclosureTest : public OffscreenRenderTest, public ::testing::WithParamInterface<Enclosure> {};
+
+TEST_P(EnclosureTest, WhatIsInsideAClosedShapeStaysHidden) {
+  const Enclosure& e = GetParam();
+  boxRenderer->shape = e.shape;
+  boxRenderer->transform().SetLocalScale(e.scale);
+  boxRenderer->transform().SetEulerAngles(e.euler);
+  Material* green = world.CreateAsset<Material>("Green");
+  green->SetColor({0, 1, 0, 1});
+  GameObject* inner = world.CreateGameObject("Inner");
+  inner->transform().SetPosition({0, 1, 0});
+  inner->transform().SetLocalScale({0.6f, 0.6f, 0.6f});
+  inner->AddComponent<MeshRenderer>(PrimitiveShape::Box, green);
+  world.Step(kDt);
+  CapturedFrame f = Capture();
+  ASSERT_FALSE(f.empty());
+  Vec2 centre = Project(*camera, {0, 1, 0});
+  EXPECT_TRUE(IsRed(At(f, centre))) << Describe(At(f, centre));
+  int greenPixels = 0;
+  for (int y = 120; y < 840; ++y)  // between the interface bars
+    for (int x = 0; x < f.width; ++x) greenPixels += IsGreen(PixelAt(f, x, y));
+  EXPECT_EQ(greenPixels, 0);
+}
+
+void PrintTo(const Enclosure& e, std::ostream* os) { *os << e.name; }
+
+const Enclosure kEnclosures[] = {
+    {"Box", PrimitiveShape::Box, {2, 2, 2}, {0, 0, 0}},
+    {"MirroredBox", PrimitiveShape::Box, {-2, 2, 2}, {0, 0, 0}},
+    {"BoxMirroredTwice", PrimitiveShape::Box, {-2, -2, 2}, {0, 0, 0}},
+    {"TurnedBox", PrimitiveShape::Box, {2, 2, 2}, {0, 180, 30}},
+    {"Sphere", PrimitiveShape::Sphere, {2.4f, 2.4f, 2.4f}, {0, 0, 0}},
+    {"MirroredCylinder", PrimitiveShape::Cylinder, {2, 1.2f, -2}, {0, 0, 0}},
+    {"Capsule", PrimitiveShape::Capsule, {2, 1.4f, 2}, {0, 90, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, EnclosureTest, ::testing::ValuesIn(kEnclosures),
+                         [](const ::testing::TestParamInfo<Enclosure>& info) { return std::string(info.param.name); });
+
+// Counts ground pixels darker than the lit ground around them: the box's shadow.
+int ShadowedGroundPixels(const CapturedFrame& f) {
+  int n = 0;
+  for (int y = 120; y < 500; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      Rgb c = PixelAt(f, x, y);
+      n += IsGrey(c) && c.r < 100;
+    }
+  return n;
+}
+
+TEST_F(OffscreenRenderTest, ARendererThatCastsNoShadowLeavesTheGroundLit) {
+  CapturedFrame casting = Capture();
+  ASSERT_FALSE(casting.empty());
+  boxRenderer->castShadows = false;
+  CapturedFrame notCasting = Capture();
+  EXPECT_GT(ShadowedGroundPixels(casting), 200);
+  EXPECT_EQ(ShadowedGroundPixels(notCasting), 0);
+  Vec2 centre = Project(*camera, {0, 1, -1});
+  EXPECT_TRUE(IsRed(At(notCasting, centre))) << "the box itself is still drawn: " << Describe(At(notCasting, centre));
+}
+
 TEST_F(OffscreenRenderTest, OpacityGroupsBlendTheInterfaceOverTheScene) {
   barImage->gameObject().AddComponent<CanvasGroup>()->SetAlpha(0.5f);
   world.Step(kDt);
