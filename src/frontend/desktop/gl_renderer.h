@@ -27,7 +27,7 @@ struct LightSettings {
   float diffuse = 0.58f;
   // Share of the direct light a shadow takes away (0: no shadow pass at all).
   float shadowStrength = 0.5f;
-  int shadowMapSize = 1024;
+  int shadowMapSize = 512;  // with four soft taps about as smooth as 1024 texels, a quarter of the filling
   float shadowRange = 22;  // half the side of the shadowed square around what the camera looks at
   // Perspective cameras fade what is this far from the eye into the horizon colour.
   float fogStart = 45;
