@@ -21,15 +21,17 @@ float ParamOr(const Json& params, const char* key, float fallback) {
   return it != params.end() && it->is_number() ? it->get<float>() : fallback;
 }
 
-// The nearest point of the route's polyline to `p` (on the ground plane).
-Vec3 NearestOnRoute(const std::vector<Vec3>& knots, Vec3 p) {
+// The nearest point of the route's polyline to `p` (on the ground plane); with `extendEnds`,
+// the road runs on straight before its first knot and past its last.
+Vec3 NearestOnRoute(const std::vector<Vec3>& knots, Vec3 p, bool extendEnds = false) {
   Vec3 best = knots.empty() ? Vec3{} : knots.front();
   float bestDistance = INFINITY;
   for (size_t i = 0; i + 1 < knots.size(); ++i) {
     const float ax = knots[i].x, az = knots[i].z, dx = knots[i + 1].x - ax, dz = knots[i + 1].z - az;
     const float length2 = dx * dx + dz * dz;
     float t = length2 > 0 ? ((p.x - ax) * dx + (p.z - az) * dz) / length2 : 0;
-    t = std::clamp(t, 0.0f, 1.0f);
+    const bool first = i == 0, last = i + 2 == knots.size();
+    t = std::clamp(t, extendEnds && first ? -INFINITY : 0.0f, extendEnds && last ? INFINITY : 1.0f);
     const float x = ax + t * dx, z = az + t * dz;
     const float d = (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
     if (d < bestDistance) {
@@ -141,6 +143,19 @@ LevelData ParseLevel(const Json& json, const std::string& name, const std::strin
       std::snprintf(where, sizeof where, "%g", static_cast<double>(d.position.z));
       o.Problem("position", std::string("the finish line at z=") + where + " is not ahead of the start (needs z >= " +
                                 std::to_string(static_cast<int>(kMinFinishDistance)) + "): the run could never reach it");
+    }
+    if (kind && d.kind == "finish_line" && positionRead) {
+      // The runner's body reaches the road's edges and no further: a band wholly beside the
+      // road is never crossed.
+      const Vec3 centre = level.splineKnots.size() >= 2 ? NearestOnRoute(level.splineKnots, d.position, true) : Vec3{0, 0, d.position.z};
+      const float apart = std::hypot(d.position.x - centre.x, d.position.z - centre.z);
+      const float beyond = apart - ParamOr(d.params, "width", 6) * std::fabs(d.scale.x) / 2 - level.width / 2;
+      if (beyond > 0) {
+        char gap[48];
+        std::snprintf(gap, sizeof gap, "%.2f", static_cast<double>(beyond));
+        o.Problem("position", std::string("the finish line lies beside the road (") + gap +
+                                  " m past its edge): the run could never reach it");
+      }
     }
     if (kind) {
       level.objects.push_back(std::move(d));

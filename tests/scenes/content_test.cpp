@@ -144,6 +144,22 @@ TEST(Content, EveryBrokenFileIsReportedWithFileAndPath) {
          WriteJson(d / "levels/Meadow.json", j);
        },
        "is not ahead of the start"},
+      {"finish line beside the road",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Meadow.json");
+         for (auto& o : j["objects"])
+           if (o["kind"] == "finish_line") o["position"][0] = 30;
+         WriteJson(d / "levels/Meadow.json", j);
+       },
+       "the finish line lies beside the road (24.00 m past its edge): the run could never reach it"},
+      {"finish line beside a turning road",
+       [](auto& d) {
+         Json j = ReadJson(d / "levels/Harbour.json");
+         for (auto& o : j["objects"])
+           if (o["kind"] == "finish_line") o["position"][0] = o["position"][0].get<float>() + 20;
+         WriteJson(d / "levels/Harbour.json", j);
+       },
+       "levels/Harbour.json: $.objects[9].position: the finish line lies beside the road (14.00 m past its edge)"},
       {"two stoves with no gap between them",
        [](auto& d) {
          Json j = ReadJson(d / "levels/Meadow.json");
