@@ -11,6 +11,7 @@
 #include "core/signals.h"
 #include "frontend/autopilot.h"
 #include "frontend/desktop/desktop_window.h"
+#include "frontend/desktop/offscreen_game.h"
 #include "frontend/game.h"
 #include "platform/engine/world.h"
 #include "platform/ui/rect_transform.h"
@@ -28,20 +29,14 @@ struct Px {
 class AdsScreenshotTest : public ::testing::Test {
  protected:
   bool Open(const std::string& services, const std::string& network = "") {
-    DesktopOptions o;
-    o.offscreen = true;
-    o.vsync = false;
-    o.frameCap = 0;
-    if (!window.Open(o)) return false;
+    if (!testing::OpenOffscreen(window)) return false;
     options.dataDir = dir.path() / "data";
     options.contentDir = testing::ShippedContent();
     options.ads = true;
     options.network = network;
     options.servicesFile = dir.path() / "services.json";
     std::ofstream(options.servicesFile) << services;
-    game = std::make_unique<Game>(options);
-    std::ostringstream err;
-    EXPECT_TRUE(game->Boot(err)) << err.str();
+    game = testing::BootGame(options);
     return true;
   }
   World& world() { return game->world(); }

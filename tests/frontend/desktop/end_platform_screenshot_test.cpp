@@ -7,6 +7,7 @@
 #include "core/signals.h"
 #include "frontend/autopilot.h"
 #include "frontend/desktop/desktop_window.h"
+#include "frontend/desktop/offscreen_game.h"
 #include "frontend/desktop/png_writer.h"
 #include "frontend/game.h"
 #include "platform/render/camera.h"
@@ -38,18 +39,11 @@ int ClothAround(const CapturedFrame& f, Vec2 p, int half) {
 class EndPlatformScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DesktopOptions o;
-    o.offscreen = true;
-    o.vsync = false;
-    o.frameCap = 0;
-    if (!window.Open(o))
-      GTEST_SKIP() << "SDL's offscreen video driver could not start (" << window.error()
-                   << "); it needs Debian's libegl1, libegl-mesa0 and libgl1-mesa-dri";
+    if (!testing::OpenOffscreen(window)) GTEST_SKIP() << testing::WhyNoOffscreen(window);
     options.dataDir = dir.path() / "data";
     options.contentDir = testing::ShippedContent();
-    game = std::make_unique<Game>(options);
-    std::ostringstream err;
-    ASSERT_TRUE(game->Boot(err)) << err.str();
+    game = testing::BootGame(options);
+    ASSERT_FALSE(HasFailure());
     auto listener = SignalListener<FinishLineSignal>::From([this](FinishLineSignal) { finished = true; });
     game->setup().assets.bus->Subscribe(listener);
     unsubscribe = [this, listener] { game->setup().assets.bus->Unsubscribe(listener); };

@@ -4,6 +4,7 @@
 
 #include "frontend/autopilot.h"
 #include "frontend/desktop/desktop_window.h"
+#include "frontend/desktop/offscreen_game.h"
 #include "frontend/game.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
@@ -32,18 +33,11 @@ bool Sky(Px c) { return c.b > 200 && c.r < c.b && c.g > 150; }
 class GameScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DesktopOptions o;
-    o.offscreen = true;
-    o.vsync = false;
-    o.frameCap = 0;
-    if (!window.Open(o))
-      GTEST_SKIP() << "SDL's offscreen video driver could not start (" << window.error()
-                   << "); it needs Debian's libegl1, libegl-mesa0 and libgl1-mesa-dri";
+    if (!testing::OpenOffscreen(window)) GTEST_SKIP() << testing::WhyNoOffscreen(window);
     options.dataDir = dir.path() / "data";
     options.contentDir = testing::ShippedContent();
-    game = std::make_unique<Game>(options);
-    std::ostringstream err;
-    ASSERT_TRUE(game->Boot(err)) << err.str();
+    game = testing::BootGame(options);
+    ASSERT_FALSE(HasFailure());
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
