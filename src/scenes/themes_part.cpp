@@ -85,8 +85,7 @@ void BuildScenery(World& w, Transform& root, const ThemeSpec& t) {
   Material* a = ColorMaterial(w, key + " Scenery A", t.sceneryA);
   Material* b = ColorMaterial(w, key + " Scenery B", t.sceneryB);
   Material* light = ColorMaterial(w, key + " Scenery Light", {0.97f, 0.97f, 1.0f});
-  GameObject* ground = Visual(w, root, "Ground", PrimitiveShape::Box, {0, -6, 200}, {700, 0.4f, 700}, ColorMaterial(w, key + " Ground", t.ground));
-  ground->GetComponent<MeshRenderer>()->castShadows = false;
+  Visual(w, root, "Ground", PrimitiveShape::Box, {0, -6, 200}, {700, 0.4f, 700}, ColorMaterial(w, key + " Ground", t.ground));
   for (int i = 0; i < 14; ++i) {
     float side = i % 2 == 0 ? -1.0f : 1.0f;
     float x = side * (24.0f + static_cast<float>((i * 17) % 30));
@@ -119,6 +118,11 @@ void BuildScenery(World& w, Transform& root, const ThemeSpec& t) {
       }
     }
   }
+  // The ground has nothing under it, and the scenery stands off the road, mostly outside the
+  // shadowed square: neither goes into the shadow map, where its many pixels and the hills'
+  // many triangles would cost a software renderer most of the pass.
+  for (Transform* c : root.children())
+    if (auto* r = c->gameObject().GetComponent<MeshRenderer>()) r->castShadows = false;
 }
 
 // The theme's road and finish textures, shared by the level's `Theme` and the card's preview.
