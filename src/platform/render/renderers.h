@@ -32,8 +32,8 @@ class Renderer : public Component {
   bool hasMaterialInstance() const { return instance_ != nullptr; }
 
   int sortingOrder = 0;  // ties within a render queue: lower first
-  // Off for what nothing stands under (the ground): drawing it into the shadow map costs a
-  // software renderer most of the map's pixels for no shadow anyone sees.
+  // Off for what casts no shadow anyone sees (the ground, far scenery): drawing it into the
+  // shadow map costs a software renderer most of the map's pixels and triangles.
   bool castShadows = true;
 
   void OnEnable() override;
