@@ -73,6 +73,7 @@ struct UiBatch {
   const Camera* camera = nullptr;  // Camera pass: the canvas's render camera
   const Canvas* canvas = nullptr;
   int layer = 0;                   // World pass: the canvas object's layer
+  Vec3 origin;                     // World pass: where the canvas stands
   int sortingOrder = 0;
   size_t firstVertex = 0;
   size_t vertexCount = 0;
@@ -85,6 +86,16 @@ struct FrameDrawList {
   std::vector<ColorVertex> uiVertices;
   std::vector<UiBatch> uiBatches;  // in draw order
 };
+
+// A world-space label closer than this in front of the camera (a gate being run up to) draws
+// over the scene instead of depth tested: the runner's own tall stack must not hide the number
+// the runner is about to take. Farther labels stay behind what stands in front of them.
+inline constexpr float kLabelOverSceneDepth = 22;
+inline bool DrawnOverScene(const CameraPass& pass, const UiBatch& b) {
+  if (b.pass != UiBatch::Pass::World || pass.orthographic) return false;
+  const float depth = Dot(b.origin - pass.eye, pass.forward);
+  return depth > 0 && depth < kLabelOverSceneDepth;
+}
 
 // Colour factor of a button's graphic while it is held down.
 inline constexpr float kPressedTint = 0.78f;

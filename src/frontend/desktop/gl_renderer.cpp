@@ -637,10 +637,15 @@ void GlRenderer::DrawScene(const CameraPass& pass, const FrameDrawList& frame, P
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   DrawMeshes(pass.transparent, pass, true, pass.shadows ? &pass.lightViewProjection : nullptr);
-  // After the see-through meshes: labels on glass (the gates' numbers) stay crisp.
-  for (const UiBatch& b : frame.uiBatches)
-    if (b.pass == UiBatch::Pass::World && pass.camera->DrawsLayer(b.layer))
-      DrawColored(frame.uiVertices.data() + b.firstVertex, b.vertexCount, pass.viewProjection);
+  // After the see-through meshes: labels on glass (the gates' numbers) stay crisp; the near
+  // ones last, over everything (see DrawnOverScene).
+  for (bool over : {false, true}) {
+    if (over) glDisable(GL_DEPTH_TEST);
+    for (const UiBatch& b : frame.uiBatches)
+      if (b.pass == UiBatch::Pass::World && pass.camera->DrawsLayer(b.layer) && DrawnOverScene(pass, b) == over)
+        DrawColored(frame.uiVertices.data() + b.firstVertex, b.vertexCount, pass.viewProjection);
+  }
+  glEnable(GL_DEPTH_TEST);
   DrawColored(pass.effects.data(), pass.effects.size(), pass.viewProjection);
   glDepthMask(GL_TRUE);
 }

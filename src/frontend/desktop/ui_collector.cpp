@@ -337,6 +337,7 @@ void CollectInterface(World& world, const FontAtlas* font, FrameDrawList& out) {
     batch.sortingOrder = canvas->effectiveSortingOrder();
     if (root->renderMode == Canvas::RenderMode::WorldSpace) {
       batch.pass = UiBatch::Pass::World;
+      batch.origin = canvas->transform().position();
     } else if (root->renderMode == Canvas::RenderMode::ScreenSpaceCamera) {
       auto* cam = dynamic_cast<const Camera*>(root->worldCamera.Get());
       if (cam && cam->isActiveAndEnabled()) {

@@ -492,6 +492,7 @@ TEST_F(InterfaceTest, CanvasModesPickTheirPass) {
   EXPECT_EQ(f.uiBatches[1].camera, cam);
   EXPECT_EQ(f.uiBatches[2].pass, UiBatch::Pass::World);
   EXPECT_EQ(f.uiBatches[2].layer, 5);
+  EXPECT_NEAR(f.uiBatches[2].origin.z, 10, 1e-4f);
   // World-space vertices are world units around the canvas.
   Box2 b = BoundsOf(f, f.uiBatches[2].firstVertex, f.uiBatches[2].vertexCount);
   ExpectBox(b, -2, 2, 2, 4);
@@ -501,6 +502,34 @@ TEST_F(InterfaceTest, CanvasModesPickTheirPass) {
   cam->SetEnabled(false);
   f = Collect();
   EXPECT_EQ(f.uiBatches[1].pass, UiBatch::Pass::Overlay);
+}
+
+// A world-space label a short way in front of the camera draws over the scene; one far off,
+// behind the camera or seen by a flat camera stays depth tested.
+TEST_F(InterfaceTest, OnlyNearWorldLabelsDrawOverTheScene) {
+  CameraPass pass;
+  pass.eye = {0, 6, -6};
+  pass.forward = Vec3{0, -0.3f, 1}.Normalized();
+  struct Case {
+    Vec3 origin;
+    UiBatch::Pass kind;
+    bool orthographic, over;
+  };
+  const Case cases[] = {
+      {{0, 2, 4}, UiBatch::Pass::World, false, true},     // a gate just ahead of the runner
+      {{1.5f, 2, 12}, UiBatch::Pass::World, false, true},  // one of a row, a little farther
+      {{0, 2, 40}, UiBatch::Pass::World, false, false},    // far down the track
+      {{0, 2, -10}, UiBatch::Pass::World, false, false},   // behind the camera
+      {{0, 2, 4}, UiBatch::Pass::World, true, false},
+      {{0, 2, 4}, UiBatch::Pass::Overlay, false, false},
+  };
+  for (const Case& c : cases) {
+    UiBatch b;
+    b.pass = c.kind;
+    b.origin = c.origin;
+    pass.orthographic = c.orthographic;
+    EXPECT_EQ(DrawnOverScene(pass, b), c.over) << c.origin.x << "," << c.origin.y << "," << c.origin.z;
+  }
 }
 
 // ---------------------------------------------------------------------------------------

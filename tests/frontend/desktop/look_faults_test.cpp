@@ -30,6 +30,7 @@
 #include "core/signals.h"
 #include "head/head.h"
 #include "stack/gate.h"
+#include "stack/inventory.h"
 #include "support/temp_dir.h"
 
 namespace gobble {
@@ -234,6 +235,66 @@ TEST_F(LookTest, GateNumbersStayBelowTheTopBarFromFarAway) {
   }
   EXPECT_GT(seen, 100);
   EXPECT_GT(far, 10) << "gates were looked at from far away too";
+}
+
+// A tall stack stands between the camera and the gate the runner is about to go through: the
+// gate's number still reads, as much of it as with the stack and the runner out of the way.
+TEST_F(LookTest, ANearGatesNumberReadsOverATallStack) {
+  Boot("StackGates");
+  ASSERT_TRUE(PlayUntil("run"));
+  World& world = game->world();
+  GameObject* stack = world.Find(stack_names::kStackRoot);
+  GameObject* model = world.Find("Player Model");
+  ASSERT_NE(stack, nullptr);
+  ASSERT_NE(model, nullptr);
+  Inventory* inventory = game->setup().assets.inventory;
+  ASSERT_NE(inventory, nullptr);
+  // Label ink: white that is there with the label and not without it, inside the label's box.
+  auto labelInk = [&](Transform& label, const Rect& box) {
+    int with = InkIn(window.Capture(world), box);
+    label.gameObject().SetActive(false);
+    int without = InkIn(window.Capture(world), box);
+    label.gameObject().SetActive(true);
+    return with - without;
+  };
+  int checked = 0;
+  float worst = 1;
+  std::string worstAt;
+  MomentWatcher finish(*game, "finish");
+  for (int i = 0; i < 3000 && !finish.AfterFrame(); ++i) {
+    Frames(1);
+    if (i % 5 != 0 || inventory->Value().Count() < 10) continue;
+    for (Gate* g : Gates(world)) {
+      Transform* label = g->transform().Find("Gate Label");
+      if (!label || !label->gameObject().activeInHierarchy()) continue;
+      const float ahead = label->position().z;
+      if (ahead < 2.5f || ahead > 7) continue;  // close enough for the stack to stand in front of it
+      Vec3 corners[4];
+      label->gameObject().GetComponent<RectTransform>()->GetWorldCorners(corners);
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (Vec3 c : corners) {
+        Vec2 p = OnScreen(c);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      }
+      Rect box(x0, y0, x1 - x0, y1 - y0);
+      const int shown = labelInk(*label, box);
+      stack->SetActive(false);
+      model->SetActive(false);
+      const int clear = labelInk(*label, box);
+      stack->SetActive(true);
+      model->SetActive(true);
+      ASSERT_GT(clear, 100) << "\"" << g->gameObject().name << "\" " << ahead << " units ahead shows its number";
+      ++checked;
+      const float part = static_cast<float>(shown) / static_cast<float>(clear);
+      if (part < worst) {
+        worst = part;
+        worstAt = "\"" + g->gameObject().name + "\" " + std::to_string(ahead) + " units ahead, behind a stack of " +
+                  std::to_string(inventory->Value().Count()) + ": " + std::to_string(shown) + " of " + std::to_string(clear);
+      }
+    }
+  }
+  EXPECT_GE(checked, 15) << "gates came up close behind a tall stack";
+  EXPECT_GT(worst, 0.85f) << "the least of a near gate's number shown: " << worstAt << " pixels";
 }
 
 TEST_F(LookTest, TheRewardScreenShowsWithoutTheMinigamesPromptAndBarUnderIt) {
