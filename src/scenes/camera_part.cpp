@@ -147,7 +147,7 @@ void BuildCameraRig(GameSceneContext& ctx) {
   main->tag = Camera::kMainCameraTag;
   auto* cam = main->AddComponent<Camera>();
   cam->fieldOfView = t.fieldOfView;
-  cam->cullingMask.Remove(LayerMask::FromLayer(kThemePreviewLayer));
+  cam->cullingMask.Remove(LayerMask::FromLayers({kThemePreviewLayer, kFaceRevealLayer}));
   cam->backgroundColor = {0.55f, 0.80f, 0.98f};
   cam->clearFlags = CameraClearFlags::Skybox;  // a sky gradient the far track fades into
   auto* shake = main->AddComponent<CamShake>();

@@ -12,6 +12,8 @@ inline constexpr int kEndPlayerLayer = 10;
 inline constexpr int kFinishArchLayer = 11;
 // The theme card's live picture: a stage only its own camera draws.
 inline constexpr int kThemePreviewLayer = 15;
+// The new face's reveal: a stage only its own camera draws.
+inline constexpr int kFaceRevealLayer = 16;
 // What the mukbang's finger and spoon are cast against, and the burger stack's walls.
 inline constexpr int kSpoonLayer = 12;
 inline constexpr int kMouthLayer = 13;
@@ -28,6 +30,7 @@ inline constexpr const char* kHungerScreen = "Hunger Screen";
 inline constexpr const char* kExtraButton = "Extra Button";
 inline constexpr const char* kClaimButton = "Claim Button";
 inline constexpr const char* kContinueButton = "Continue Button";
+inline constexpr const char* kFaceReveal = "Face Reveal";
 inline constexpr const char* kThemeScreen = "Theme Screen";
 inline constexpr const char* kThemeClaimButton = "Theme Claim Button";
 inline constexpr const char* kThemeNextButton = "Theme Next Button";

@@ -62,7 +62,7 @@ void BuildEndPart(GameSceneContext& ctx) {
   GameObject& canvas = *ctx.canvas;
   MinigameUiHandler* minigameUi = BuildMinigameScreen(w, canvas, a, content.minigames, cards);
   ThemeUiHandler* theme = BuildThemeScreen(w, canvas, a.bus, a.levelNumber, content.themes);
-  HungerUiHandler* hungerUi = BuildHungerScreen(w, canvas, a.bus, hunger, theme);
+  HungerUiHandler* hungerUi = BuildHungerScreen(w, canvas, a.bus, hunger, theme, a.headIndex, content.heads.faces);
   hunger->_hungerUiHandler = hungerUi;
   auto* panelOpener = canvas.AddComponent<MinigamePanelUiHandler>();
   panelOpener->_signalBus = a.bus;

@@ -1,5 +1,6 @@
 #pragma once
-// The level-end reward screens: the hunger screen with its pop-up queue and the theme pop-up.
+// The level-end reward screens: the hunger screen with its pop-up queue and its new-face
+// reveal, and the theme pop-up.
 // Tuned by content/themes.json.
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/math/vec.h"
 #include "scenes/content_reader.h"
 #include "scenes/content_sections.h"
+#include "scenes/head_part.h"
 #include "scenes/themes_part.h"
 
 namespace gobble {
@@ -18,7 +20,9 @@ class Hunger;
 class HungerUiHandler;
 class ThemeUiHandler;
 
-HungerUiHandler* BuildHungerScreen(World& w, GameObject& canvas, Object* bus, Hunger* meter, ThemeUiHandler* theme);
+// `headIndex` and `faces`: which face the reveal shows, and what it is called.
+HungerUiHandler* BuildHungerScreen(World& w, GameObject& canvas, Object* bus, Hunger* meter, ThemeUiHandler* theme, Object* headIndex,
+                                   const std::vector<FaceSpec>& faces);
 ThemeUiHandler* BuildThemeScreen(World& w, GameObject& canvas, Object* bus, Object* levelNumber, const ThemesTuning& t);
 
 }  // namespace gobble

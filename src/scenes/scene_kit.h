@@ -33,6 +33,7 @@ ParticleSystem* Effect(World& world, Transform& parent, const std::string& name,
 inline const Color kInk{0.30f, 0.16f, 0.08f};
 inline const Color kCard{0.99f, 0.95f, 0.86f};
 inline const Color kDim{0, 0, 0, 0.6f};
+inline const Color kRevealSky{0.22f, 0.20f, 0.50f};  // behind the new face's rays
 inline const Color kGold{0.98f, 0.80f, 0.15f};
 
 }  // namespace gobble

@@ -716,6 +716,99 @@ TEST_F(LookTest, TheRunnerIsAFigureWhoseLegsSwingOnlyWhileItRuns) {
   EXPECT_GT(high, 0.2f);
 }
 
+// A full hunger meter unlocks a face, and the screen reveals it: the new face itself, large in
+// the middle, growing in, over a card the level behind does not show through, clear of the
+// title above and the buttons below.
+TEST_F(LookTest, TheNewFaceIsRevealedLargeClearOfTheTitleAndButtons) {
+  testing::TempDir data("look-face");
+  {
+    FilePrefsStore prefs(data.path() / "prefs.json");
+    prefs.SetFloat("Hunger", 0.9f);  // the first meal fills it
+    ASSERT_TRUE(prefs.Save());
+  }
+  Boot("", data.path());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_TRUE(PlayUntil("face", 20000));
+  World& world = game->world();
+  const int index = game->setup().assets.headIndex->Value();
+  nlohmann::json heads = nlohmann::json::parse(std::ifstream(testing::ShippedContent() / "heads.json"));
+  const std::string name = heads["faces"]["list"][static_cast<size_t>(index)]["name"];
+  // Every head of the new face, wherever it stands, and where on screen hiding them changes the
+  // picture.
+  auto faceHeads = [&] {
+    std::vector<GameObject*> out;
+    std::function<void(Transform&)> walk = [&](Transform& t) {
+      const std::string& n = t.gameObject().name;
+      if (n == "Clean Face " + name || n == "Eating Head " + name) out.push_back(&t.gameObject());
+      for (Transform* c : t.children()) walk(*c);
+    };
+    for (GameObject* root : world.Roots()) walk(root->transform());
+    return out;
+  };
+  struct Seen {
+    int area = 0;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  };
+  auto faceOnScreen = [&] {
+    CapturedFrame with = window.Capture(world);
+    std::vector<GameObject*> shown;
+    for (GameObject* h : faceHeads())
+      if (h->activeSelf()) shown.push_back(h), h->SetActive(false);
+    CapturedFrame without = window.Capture(world);
+    for (GameObject* h : shown) h->SetActive(true);
+    Seen s;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x) {
+        Px p = At(with, {float(x), float(y)}), q = At(without, {float(x), float(y)});
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) <= 40) continue;
+        ++s.area;
+        s.x0 = std::min(s.x0, float(x)), s.y0 = std::min(s.y0, float(y)), s.x1 = std::max(s.x1, float(x)), s.y1 = std::max(s.y1, float(y));
+      }
+    return s;
+  };
+  // From here on nobody presses anything: the reveal stays up.
+  auto still = [&](int n) {
+    for (int i = 0; i < n; ++i) game->Step(1.0f / 60);
+  };
+  still(2);
+  const Seen early = faceOnScreen();
+  still(60);
+  const Seen face = faceOnScreen();
+  const CapturedFrame shot = window.Capture(world);
+  EXPECT_GT(face.area, shot.width * shot.height / 14) << "\"" << name << "\" is shown large: " << face.area << " pixels";
+  EXPECT_LT(early.area, face.area / 2) << "it grows in";
+  const float cx = (face.x0 + face.x1) * 0.5f, cy = (face.y0 + face.y1) * 0.5f;
+  EXPECT_NEAR(cx, shot.width * 0.5f, shot.width * 0.1f) << "in the middle";
+  EXPECT_NEAR(cy, shot.height * 0.5f, shot.height * 0.15f) << "in the middle";
+  const Rect box(face.x0, face.y0, face.x1 - face.x0, face.y1 - face.y0);
+  int others = 0;
+  for (const char* n : {end_names::kClaimButton, end_names::kContinueButton, end_names::kExtraButton, "New Face Text", "Hunger Label",
+                        end_names::kCoinCounter}) {
+    GameObject* g = world.Find(n);
+    if (!g || !g->activeInHierarchy()) continue;
+    ++others;
+    Rect r = g->GetComponent<RectTransform>()->WorldRect();
+    const bool overlaps = r.xMin() < box.xMax() && box.xMin() < r.xMax() && r.yMin() < box.yMax() && box.yMin() < r.yMax();
+    EXPECT_FALSE(overlaps) << "\"" << n << "\" at " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                                  << " overlaps the face at " << box.x << "," << box.y << " " << box.width << "x" << box.height;
+  }
+  EXPECT_GE(others, 3) << "the title and the buttons are up";
+  // The level's end set behind the screen does not show through around the face.
+  GameObject* platform = world.Find(end_names::kEndPlatform);
+  ASSERT_NE(platform, nullptr);
+  platform->SetActive(false);
+  const CapturedFrame bare = window.Capture(world);
+  platform->SetActive(true);
+  int through = 0, looked = 0;
+  for (float y = box.yMin(); y < box.yMax(); y += 2)
+    for (float x = box.xMin(); x < box.xMax(); x += 2) {
+      Px p = At(shot, {x, y}), q = At(bare, {x, y});
+      ++looked;
+      through += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30;
+    }
+  EXPECT_LT(through, looked / 50) << through << " of " << looked << " points around the face show the level behind";
+}
+
 // The catch lifts its set over the world; the eating head sitting in it comes up with it instead of
 // staying behind the set's wall.
 TEST_F(LookTest, TheCatchShowsTheHeadInFrontOfItsWall) {
