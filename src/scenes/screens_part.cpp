@@ -166,7 +166,7 @@ MetersUiHandler* BuildMeterView(World& w, Transform& parent, Object* bus) {
   Slider* red = MakeSlider(w, "Red Bar", bar->transform(), UiRect::Stretch(), Color::Clear(), {0.90f, 0.25f, 0.20f});
   Slider* green = MakeSlider(w, "Green Bar", bar->transform(), UiRect::Stretch(), Color::Clear(), {0.30f, 0.85f, 0.35f});
   // One line where the bar was, under the caption and clear of the coin counter.
-  Text* unlocked = MakeText(w, "New Face Text", view->transform(), UiRect::At({0.5f, 0}, {520, 44}, {0, 35}), "NEW FACE UNLOCKED!", 32,
+  Text* unlocked = MakeText(w, "New Face Text", view->transform(), UiRect::At({0.5f, 0}, {440, 44}, {0, 35}), "NEW FACE UNLOCKED!", 30,
                             {0.98f, 0.80f, 0.15f});
   unlocked->gameObject().SetActive(false);
 
