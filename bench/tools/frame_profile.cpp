@@ -1,9 +1,12 @@
 // gobble_frame_profile TEMPLATE STACK [LEVELS]: frame times of whole level cycles of one level
 // template, played headless by the autopilot, with an Add gate of STACK items at the start of
-// the track (a copy of the shipped content, changed in a temporary folder). Every frame from
+// the track (a copy of the shipped content, changed in a temporary folder; its counter curve is
+// made one item per count, so the gate stacks STACK items and not the handful the shipped curve
+// shows for a count of STACK). Every frame from
 // the boot to the build of the level after the last cycle counts: level builds, gates, the
 // finish and the end screens included. Prints p50, p99 and max of the frame's step (the
-// world's step and what the game does after it) and the slowest frames with their
+// world's step and what the game does after it), in wall time and in the thread's CPU time
+// (which a shared machine's preemptions leave out), and the slowest frames by each with their
 // allocations.
 #include <algorithm>
 #include <chrono>
@@ -17,12 +20,14 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "alloc_counter.h"
 #include "frontend/autopilot.h"
 #include "frontend/game.h"
 #include "frontend/level_cycle_tracker.h"
+#include "stack/inventory.h"
 #include "platform/log/log.h"
 
 namespace fs = std::filesystem;
@@ -32,8 +37,15 @@ namespace {
 struct FrameSample {
   int64_t frame;
   double us;
+  double cpuUs;  // the thread's CPU time: on a shared machine, the wall time less the preemptions
   uint64_t allocs;
 };
+
+double ThreadCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -48,6 +60,14 @@ int Usage() {
                "  STACK     items an Add gate at the start of the track adds (0: no gate; at most 1000)\n"
                "  LEVELS    level cycles to play (default 1)\n";
   return 2;
+}
+
+// Sends a command to a controlling perf and waits until perf has acted on it.
+void PerfCommand(std::FILE* control, std::FILE* ack, const char* command) {
+  std::fputs(command, control);
+  std::fflush(control);
+  char line[16];
+  if (ack) std::fgets(line, sizeof line, ack);
 }
 
 }  // namespace
@@ -95,6 +115,10 @@ int main(int argc, char** argv) {
     gate["params"]["width"] = width;
     level["objects"].insert(level["objects"].begin(), gate);
     std::ofstream(levelFile) << level.dump(2);
+    nlohmann::json stackTuning;
+    std::ifstream(content / "stack.json") >> stackTuning;
+    stackTuning["counter"]["curve"] = nlohmann::json::array({nlohmann::json::array({0, 0}), nlohmann::json::array({1000, 1000})});
+    std::ofstream(content / "stack.json") << stackTuning.dump(2);
   }
 
   gobble::Log::SetStderrMinLevel(gobble::LogLevel::Warning);
@@ -104,6 +128,7 @@ int main(int argc, char** argv) {
   o.contentDir = content;
   std::vector<FrameSample> samples;
   std::ostringstream lines;
+  int peakStack = 0;  // items on the burger at the most, the top bun included
   {
     gobble::Game g(o);
     if (!g.Boot(std::cerr)) {
@@ -118,38 +143,66 @@ int main(int argc, char** argv) {
     constexpr float kStep = 1.0f / 60.0f;
     // GOBBLE_BENCH_TRACE_ALLOCS: every allocation's call stack on stderr (the times then
     // mean nothing).
+    // GOBBLE_PROFILE_TRACE_FRAME=N: only frame N's.
     const bool trace = gobble::bench::TraceRequested();
+    const char* traceFrameText = std::getenv("GOBBLE_PROFILE_TRACE_FRAME");
+    const long traceFrame = traceFrameText ? std::strtol(traceFrameText, nullptr, 10) : -1;
+    // With GOBBLE_PROFILE_PERF_CONTROL=FIFO,ACK as well (`perf record -D -1 --control
+    // fifo:FIFO,ACK`), perf samples that frame instead.
+    std::FILE* perfControl = nullptr;
+    std::FILE* perfAck = nullptr;
+    if (const char* fifos = std::getenv("GOBBLE_PROFILE_PERF_CONTROL")) {
+      const std::string both = fifos;
+      const size_t comma = both.find(',');
+      perfControl = std::fopen(both.substr(0, comma).c_str(), "w");
+      if (comma != std::string::npos) perfAck = std::fopen(both.substr(comma + 1).c_str(), "r");
+    }
     while (world.time().frameCount < o.maxFrames && tracker.EndedCycles() < levels && !tracker.RunOver()) {
       autopilot.BeforeFrame(world);
       const uint64_t before = gobble::bench::AllocationCount();
+      const double cpuStart = ThreadCpuUs();
       const auto start = std::chrono::steady_clock::now();
-      gobble::bench::TraceAllocations(trace);
+      const bool traced = world.time().frameCount + 1 == traceFrame;
+      if (traced && perfControl) PerfCommand(perfControl, perfAck, "enable\n");
+      gobble::bench::TraceAllocations(trace || (traced && !perfControl));
       g.Step(kStep);
       gobble::bench::TraceAllocations(false);
+      if (traced && perfControl) PerfCommand(perfControl, perfAck, "disable\n");
       const auto stop = std::chrono::steady_clock::now();
-      samples.push_back({world.time().frameCount, std::chrono::duration<double, std::micro>(stop - start).count(),
+      const double cpuStop = ThreadCpuUs();
+      samples.push_back({world.time().frameCount, std::chrono::duration<double, std::micro>(stop - start).count(), cpuStop - cpuStart,
                          gobble::bench::AllocationCount() - before});
       tracker.AfterFrame();
+      if (gobble::Inventory* inventory = g.setup().assets.inventory)
+        peakStack = std::max(peakStack, inventory->Value().Count());
     }
     g.NotifyQuit();
   }
   fs::remove_all(work);
 
   std::cout << lines.str();
-  std::vector<double> times;
+  std::vector<double> times, cpuTimes;
   uint64_t allocs = 0, allocating = 0;
   for (const FrameSample& s : samples) {
     times.push_back(s.us);
+    cpuTimes.push_back(s.cpuUs);
     allocs += s.allocs;
     allocating += s.allocs ? 1 : 0;
   }
-  std::printf("template=%s stack=%ld frames=%zu p50=%.1fus p99=%.1fus max=%.1fus allocs=%llu frames_allocating=%llu\n",
-              templateName.c_str(), stack, samples.size(), Percentile(times, 0.5), Percentile(times, 0.99),
+  std::printf("template=%s stack=%ld peak_stack=%d frames=%zu p50=%.1fus p99=%.1fus max=%.1fus allocs=%llu frames_allocating=%llu\n",
+              templateName.c_str(), stack, peakStack, samples.size(), Percentile(times, 0.5), Percentile(times, 0.99),
               Percentile(times, 1.0), static_cast<unsigned long long>(allocs), static_cast<unsigned long long>(allocating));
+  std::printf("thread cpu: p50=%.1fus p99=%.1fus max=%.1fus\n", Percentile(cpuTimes, 0.5), Percentile(cpuTimes, 0.99),
+              Percentile(cpuTimes, 1.0));
   std::sort(samples.begin(), samples.end(), [](const FrameSample& a, const FrameSample& b) { return a.us > b.us; });
   std::printf("slowest frames:\n");
   for (size_t i = 0; i < std::min<size_t>(8, samples.size()); ++i)
-    std::printf("  frame=%lld %.1fus allocs=%llu\n", static_cast<long long>(samples[i].frame), samples[i].us,
-                static_cast<unsigned long long>(samples[i].allocs));
+    std::printf("  frame=%lld %.1fus cpu=%.1fus allocs=%llu\n", static_cast<long long>(samples[i].frame), samples[i].us,
+                samples[i].cpuUs, static_cast<unsigned long long>(samples[i].allocs));
+  std::sort(samples.begin(), samples.end(), [](const FrameSample& a, const FrameSample& b) { return a.cpuUs > b.cpuUs; });
+  std::printf("most thread cpu:\n");
+  for (size_t i = 0; i < std::min<size_t>(8, samples.size()); ++i)
+    std::printf("  frame=%lld %.1fus cpu=%.1fus allocs=%llu\n", static_cast<long long>(samples[i].frame), samples[i].us,
+                samples[i].cpuUs, static_cast<unsigned long long>(samples[i].allocs));
   return 0;
 }

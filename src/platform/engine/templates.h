@@ -6,7 +6,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace gobble {
@@ -34,20 +34,31 @@ class TemplateRegistry {
 };
 
 // Maps objects of an original hierarchy to their clones, for references inside the hierarchy.
+// A flat list, sorted on the first lookup: a clone adds a handful of entries and then only
+// reads, and the world reuses one map's room from clone to clone.
 class CloneMap {
  public:
-  void Add(const Object* original, Object* clone) { map_[original] = clone; }
+  void Add(const Object* original, Object* clone) {
+    pairs_.emplace_back(original, clone);
+    sorted_ = false;
+  }
   // The clone of `original` when it lies inside the cloned hierarchy, else `original` itself.
   template <class T>
   T* Map(T* original) const {
     if (!original) return nullptr;
-    auto it = map_.find(static_cast<const Object*>(original));
-    if (it == map_.end()) return original;
-    return dynamic_cast<T*>(it->second);
+    Object* clone = Find(static_cast<const Object*>(original));
+    if (!clone) return original;
+    return dynamic_cast<T*>(clone);
+  }
+  void Clear() {
+    pairs_.clear();
+    sorted_ = true;
   }
 
  private:
-  std::unordered_map<const Object*, Object*> map_;
+  Object* Find(const Object* original) const;
+  mutable std::vector<std::pair<const Object*, Object*>> pairs_;
+  mutable bool sorted_ = true;
 };
 
 }  // namespace gobble

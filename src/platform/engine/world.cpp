@@ -29,6 +29,7 @@ World::World(uint64_t seed)
 World::~World() {
   // Tear down scene objects with their hooks, so components can release what they hold.
   batches_.clear();
+  batchDepth_ = 0;
   for (GameObject* r : Roots()) Destroy(r);
   ProcessDestroyed();
   objects_.clear();
@@ -155,15 +156,15 @@ void World::RegisterComponent(Component* c) {
   c->creationOrder_ = nextCreationOrder_++;
   c->worldSlot_ = components_.size();
   components_.push_back(c);
-  if (!batches_.empty()) {
-    batches_.back().push_back(c);
+  if (batchDepth_ > 0) {
+    batches_[batchDepth_ - 1].push_back(c);
     return;
   }
   ++runningBatchHooks_;
   RunAwake(c);
   if (!c->destroyed_ && c->enabledSelf_ && c->gameObject().activeInHierarchy()) RunEnable(c);
   --runningBatchHooks_;
-  if (!inFrame_ && batches_.empty() && runningBatchHooks_ == 0) ProcessDestroyed();
+  if (!inFrame_ && batchDepth_ == 0 && runningBatchHooks_ == 0) ProcessDestroyed();
 }
 
 void World::RunAwake(Component* c) {
@@ -186,13 +187,18 @@ void World::RunDisable(Component* c) {
   GuardedCall(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
-void World::BeginBatch() { batches_.emplace_back(); }
+void World::BeginBatch() {
+  if (batchDepth_ == batches_.size()) batches_.emplace_back();
+  batches_[batchDepth_++].clear();
+}
 
 void World::EndBatch() {
-  if (batches_.empty()) return;
-  std::vector<Component*> batch = std::move(batches_.back());
-  batches_.pop_back();
-  std::vector<Ref<Component>> refs(batch.begin(), batch.end());
+  if (batchDepth_ == 0) return;
+  std::vector<Component*>& batch = batches_[--batchDepth_];
+  if (batchHookDepth_ == batchHookLists_.size()) batchHookLists_.push_back(std::make_unique<std::vector<Ref<Component>>>());
+  std::vector<Ref<Component>>& refs = *batchHookLists_[batchHookDepth_++];
+  refs.assign(batch.begin(), batch.end());
+  batch.clear();
   ++runningBatchHooks_;
   for (auto& r : refs) {
     Component* c = r.Get();
@@ -201,8 +207,10 @@ void World::EndBatch() {
     if (!c->destroyed_ && c->enabledSelf_ && c->gameObject().activeInHierarchy()) RunEnable(c);
   }
   --runningBatchHooks_;
+  refs.clear();
+  --batchHookDepth_;
   // Outside a frame, destruction requested by these hooks takes effect now that they are done.
-  if (!inFrame_ && batches_.empty() && runningBatchHooks_ == 0) ProcessDestroyed();
+  if (!inFrame_ && batchDepth_ == 0 && runningBatchHooks_ == 0) ProcessDestroyed();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -297,7 +305,7 @@ void World::Destroy(Object* object) {
     return;  // shared assets live for the run
   }
   pendingDestroy_.emplace_back(object);
-  if (!inFrame_ && batches_.empty() && runningBatchHooks_ == 0) ProcessDestroyed();
+  if (!inFrame_ && batchDepth_ == 0 && runningBatchHooks_ == 0) ProcessDestroyed();
 }
 
 void World::FlushDestroyed() { ProcessDestroyed(); }
@@ -437,8 +445,7 @@ GameObject* World::Instantiate(const std::string& templatePath, Vec3 position, Q
   return root;
 }
 
-GameObject* World::CloneRecursive(const GameObject& src, Transform* parent, CloneMap& map,
-                                  std::vector<std::pair<const Component*, Component*>>& comps) {
+GameObject* World::CloneRecursive(const GameObject& src, Transform* parent, CloneMap& map, ClonedComponents& comps) {
   GameObject* dst = CreateGameObject(src.name, parent);
   dst->tag = src.tag;
   dst->layer = src.layer;
@@ -449,6 +456,7 @@ GameObject* World::CloneRecursive(const GameObject& src, Transform* parent, Clon
   dst->transform_.localScale_ = st.localScale_;
   map.Add(&src, dst);
   map.Add(&st, &dst->transform_);
+  dst->components_.reserve(src.components_.size());
   for (auto& c : src.components_) {
     if (!c || c->destroyRequested_) continue;
     auto copy = c->Clone();
@@ -457,41 +465,58 @@ GameObject* World::CloneRecursive(const GameObject& src, Transform* parent, Clon
     comps.emplace_back(c.get(), raw);
     dst->AttachComponent(std::move(copy));
   }
+  dst->transform_.ReserveChildren(st.children().size());
   for (Transform* child : st.children()) CloneRecursive(child->gameObject(), &dst->transform_, map, comps);
   return dst;
 }
 
-GameObject* World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+// Clones `original` in one batch and lets `place` put the clone's root where it goes before
+// the batch's hooks run.
+template <class Place>
+GameObject* World::Clone(const GameObject& original, Place&& place) {
+  if (cloneDepth_ == cloneScratch_.size()) cloneScratch_.push_back(std::make_unique<CloneScratch>());
+  CloneScratch& scratch = *cloneScratch_[cloneDepth_++];
+  struct Release {
+    World& w;
+    CloneScratch& s;
+    ~Release() {
+      s.map.Clear();
+      s.comps.clear();
+      --w.cloneDepth_;
+    }
+  } release{*this, scratch};
   BeginBatch();
-  CloneMap map;
-  std::vector<std::pair<const Component*, Component*>> comps;
-  GameObject* root = CloneRecursive(original, nullptr, map, comps);
-  for (auto& pair : comps) {
-    Component* to = pair.second;  // a named copy: clang 14 can't capture a structured binding
-    GuardedCall(to, "RemapReferences", [&] { to->RemapReferences(map); });
+  GameObject* root = nullptr;
+  try {
+    root = CloneRecursive(original, nullptr, scratch.map, scratch.comps);
+    for (auto& pair : scratch.comps) {
+      Component* to = pair.second;  // a named copy: clang 14 can't capture a structured binding
+      GuardedCall(to, "RemapReferences", [&] { to->RemapReferences(scratch.map); });
+    }
+    place(*root);
+  } catch (...) {
+    EndBatch();
+    throw;
   }
-  if (worldPositionStays) {
-    root->transform().SetPositionAndRotation(original.transform().position(), original.transform().rotation());
-    root->transform().SetLocalScale(original.transform().lossyScale());
-  }
-  if (parent) root->transform().SetParent(parent, worldPositionStays);
   EndBatch();
   return root;
 }
 
+GameObject* World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+  return Clone(original, [&](GameObject& root) {
+    if (worldPositionStays) {
+      root.transform().SetPositionAndRotation(original.transform().position(), original.transform().rotation());
+      root.transform().SetLocalScale(original.transform().lossyScale());
+    }
+    if (parent) root.transform().SetParent(parent, worldPositionStays);
+  });
+}
+
 GameObject* World::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
-  BeginBatch();
-  CloneMap map;
-  std::vector<std::pair<const Component*, Component*>> comps;
-  GameObject* root = CloneRecursive(original, nullptr, map, comps);
-  for (auto& pair : comps) {
-    Component* to = pair.second;  // a named copy: clang 14 can't capture a structured binding
-    GuardedCall(to, "RemapReferences", [&] { to->RemapReferences(map); });
-  }
-  if (parent) root->transform().SetParent(parent, false);
-  root->transform().SetPositionAndRotation(position, rotation);
-  EndBatch();
-  return root;
+  return Clone(original, [&](GameObject& root) {
+    if (parent) root.transform().SetParent(parent, false);
+    root.transform().SetPositionAndRotation(position, rotation);
+  });
 }
 
 // ---------------------------------------------------------------------------------------

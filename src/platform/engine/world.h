@@ -143,7 +143,7 @@ class World {
   void RunAwake(Component* c);
   void AddRoot(GameObject* go);
   void RemoveRoot(GameObject* go);
-  bool InBatch() const { return !batches_.empty(); }
+  bool InBatch() const { return batchDepth_ > 0; }
   Scene* SceneForNewRoots() const;
   void SetSceneForNewRoots(Scene* s) { buildingScene_ = s; }
   void DestroyAllInScene(Scene* scene);
@@ -159,8 +159,10 @@ class World {
   void DestroyComponentNow(Component* c);
   void CompactComponents();
   void ForgetComponent(Component* c);
-  GameObject* CloneRecursive(const GameObject& src, Transform* parent, CloneMap& map,
-                             std::vector<std::pair<const Component*, Component*>>& comps);
+  using ClonedComponents = std::vector<std::pair<const Component*, Component*>>;
+  GameObject* CloneRecursive(const GameObject& src, Transform* parent, CloneMap& map, ClonedComponents& comps);
+  template <class Place>
+  GameObject* Clone(const GameObject& original, Place&& place);
 
   Time time_;
   Random random_;
@@ -182,7 +184,21 @@ class World {
   std::vector<Component*> components_;  // creation order; null where destroyed until compacted
   bool componentsDirty_ = false;
   uint64_t nextCreationOrder_ = 1;
+  // Open creation batches, innermost last; the lists past batchDepth_ keep their room for the
+  // next batch (a gate that copies 200 items opens 200 batches in one frame).
   std::vector<std::vector<Component*>> batches_;
+  size_t batchDepth_ = 0;
+  // EndBatch's lists of the components whose hooks it runs, one per nesting of EndBatch (a hook
+  // may open and end a batch of its own), kept for their room.
+  std::vector<std::unique_ptr<std::vector<Ref<Component>>>> batchHookLists_;
+  size_t batchHookDepth_ = 0;
+  // Instantiate's maps and lists, one per nesting (a clone's remap may clone), kept for their room.
+  struct CloneScratch {
+    CloneMap map;
+    ClonedComponents comps;
+  };
+  std::vector<std::unique_ptr<CloneScratch>> cloneScratch_;
+  size_t cloneDepth_ = 0;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Object>> pendingDestroy_;
   std::vector<Ref<Object>> destroying_;

@@ -157,6 +157,42 @@ TEST(Cloning, CloneInsideCreationHookRunsItsHooksInsideTheCall) {
   EXPECT_EQ(j.lines, (Lines{"Awake spawner", "Awake inner", "OnEnable inner", "after clone", "OnEnable spawner"}));
 }
 
+// The world reuses its clone maps and hook lists from clone to clone: each clone maps only its
+// own hierarchy, and a clone made by a hook of another clone leaves the outer one's hooks whole.
+TEST(Cloning, ReusedCloneRoomCarriesNothingOver) {
+  Journal j;
+  World world;
+  auto* srcA = world.CreateGameObject("a");
+  auto* kidA = world.CreateGameObject("a kid", &srcA->transform());
+  srcA->AddComponent<Holder>()->inside = kidA;
+  auto* srcB = world.CreateGameObject("b");
+  auto* kidB = world.CreateGameObject("b kid", &srcB->transform());
+  auto* hb = srcB->AddComponent<Holder>();
+  hb->inside = kidB;
+  hb->outside = kidA;  // inside the first clone's original, outside this one
+  kidB->AddComponent<Spy>(&j, "b");
+
+  GameObject* copyA = world.Instantiate(*srcA);
+  EXPECT_EQ(copyA->GetComponent<Holder>()->inside.Get(), &copyA->transform().GetChild(0)->gameObject());
+  GameObject* copyB = world.Instantiate(*srcB);
+  EXPECT_EQ(copyB->GetComponent<Holder>()->outside.Get(), kidA) << "the first clone's mapping is gone";
+  EXPECT_EQ(copyB->GetComponent<Holder>()->inside.Get(), &copyB->transform().GetChild(0)->gameObject());
+
+  auto* spawnerSrc = world.CreateGameObject("spawner");
+  world.BeginBatch();
+  auto* first = spawnerSrc->AddComponent<Spy>(&j, "first");
+  spawnerSrc->AddComponent<Spy>(&j, "second");
+  world.EndBatch();
+  first->onAwake = [&](Spy& s) {
+    GameObject* inner = s.world().Instantiate(*srcB);
+    s.journal->Add(inner->GetComponent<Holder>()->outside.Get() == kidA ? "inner keeps outside" : "inner remapped outside");
+  };
+  j.Clear();
+  world.Instantiate(*spawnerSrc);
+  EXPECT_EQ(j.lines, (Lines{"Awake first", "Awake b", "OnEnable b", "inner keeps outside", "OnEnable first", "Awake second",
+                            "OnEnable second"}));
+}
+
 TEST(Scenes, PersistentObjectsSurviveASceneChangeWithoutASecondCreation) {
   Journal j;
   World world;
