@@ -337,7 +337,16 @@ void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
 }  // namespace
 
 void World::DestroyNow(GameObject* go) {
-  std::vector<GameObject*> subtree;
+  if (destroyDepth_ == destroyScratch_.size()) destroyScratch_.push_back(std::make_unique<std::vector<GameObject*>>());
+  std::vector<GameObject*>& subtree = *destroyScratch_[destroyDepth_++];
+  struct Release {
+    World& w;
+    std::vector<GameObject*>& list;
+    ~Release() {
+      list.clear();
+      --w.destroyDepth_;
+    }
+  } release{*this, subtree};
   CollectSubtree(go, subtree);
   for (GameObject* g : subtree) g->destroyRequested_ = true;
   // Disable hooks first, then destroy hooks, each in hierarchy order.

@@ -199,6 +199,10 @@ class World {
   };
   std::vector<std::unique_ptr<CloneScratch>> cloneScratch_;
   size_t cloneDepth_ = 0;
+  // DestroyNow's lists of the objects it tears down, one per nesting (a destroy hook may
+  // destroy at once outside a frame), kept for their room.
+  std::vector<std::unique_ptr<std::vector<GameObject*>>> destroyScratch_;
+  size_t destroyDepth_ = 0;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Object>> pendingDestroy_;
   std::vector<Ref<Object>> destroying_;
