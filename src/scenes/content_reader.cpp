@@ -1,7 +1,11 @@
 #include "scenes/content_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "platform/json/json_text.h"
@@ -13,6 +17,27 @@ const Json& EmptyObject() {
   return empty;
 }
 std::string TypeName(const Json& j) { return j.type_name(); }
+
+// The whole file in one read where its size is known (the content is read at every start); false
+// when it can't be opened. A read that fails ends the text there, as the stream it replaces did.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  if (sized) text.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (!(sized && got == text.size())) {
+    if (got == text.size()) text.resize(got < 4096 ? 4096 : got * 2);
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  text.resize(got);
+  return true;
+}
 }  // namespace
 
 std::string ContentProblems::Text() const {
@@ -22,14 +47,12 @@ std::string ContentProblems::Text() const {
 }
 
 std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& shownName, ContentProblems& problems) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(file, text)) {
     problems.Add(shownName, "$", "cannot open file");
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  JsonTextResult parsed = ParseJsonText(ss.str());
+  JsonTextResult parsed = ParseJsonText(text);
   if (!parsed.value) {
     problems.Add(shownName, "$", "not valid JSON: " + parsed.error);
     return std::nullopt;

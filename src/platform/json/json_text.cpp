@@ -1,5 +1,8 @@
 #include "platform/json/json_text.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace gobble {
@@ -104,9 +107,235 @@ class Builder {
   json* last_ = nullptr;      // the value just put
 };
 
+// The content folder is read at every start, and the library's lexer goes through the text
+// one character at a time behind an adapter, copying every token for its messages. This reader
+// takes the forms well-formed files use in one pass and builds the same document the Builder
+// would. Whatever it is not sure of (any error, an escaped code point, a number the library would
+// widen or refuse, a byte-order mark) it leaves to the library: errors read as they always did.
+class QuickReader {
+ public:
+  QuickReader(std::string_view text, int maxDepth)
+      : p_(text.data()), end_(text.data() + text.size()), maxDepth_(maxDepth < kMaxNesting ? maxDepth : kMaxNesting) {}
+
+  bool Read(json& out) {
+    Space();
+    if (!Value(out, 0)) return false;
+    Space();
+    return p_ == end_;
+  }
+
+ private:
+  // Deeper documents go to the library's parser, which does not recurse.
+  static constexpr int kMaxNesting = 256;
+
+  void Space() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool Take(char c) {
+    if (p_ == end_ || *p_ != c) return false;
+    ++p_;
+    return true;
+  }
+  bool Word(std::string_view w) {
+    if (static_cast<size_t>(end_ - p_) < w.size() || std::string_view(p_, w.size()) != w) return false;
+    p_ += w.size();
+    return true;
+  }
+
+  bool Value(json& out, int depth) {
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{': return Object(out, depth + 1);
+      case '[': return Array(out, depth + 1);
+      case '"': {
+        std::string s;
+        if (!String(s)) return false;
+        out = std::move(s);
+        return true;
+      }
+      case 't':
+        out = true;
+        return Word("true");
+      case 'f':
+        out = false;
+        return Word("false");
+      case 'n':
+        out = nullptr;
+        return Word("null");
+      default: return Number(out);
+    }
+  }
+
+  bool Object(json& out, int depth) {
+    if (depth > maxDepth_) return false;
+    ++p_;
+    out = json::value_t::object;
+    auto& object = out.get_ref<json::object_t&>();
+    Space();
+    if (Take('}')) return true;
+    while (true) {
+      std::string key;
+      if (p_ == end_ || *p_ != '"' || !String(key)) return false;
+      Space();
+      if (!Take(':')) return false;
+      Space();
+      auto [it, inserted] = object.emplace(std::move(key), nullptr);
+      if (!inserted || !Value(it->second, depth)) return false;
+      Space();
+      if (Take('}')) return true;
+      if (!Take(',')) return false;
+      Space();
+    }
+  }
+
+  bool Array(json& out, int depth) {
+    if (depth > maxDepth_) return false;
+    ++p_;
+    out = json::value_t::array;
+    auto& array = out.get_ref<json::array_t&>();
+    Space();
+    if (Take(']')) return true;
+    while (true) {
+      array.emplace_back();
+      if (!Value(array.back(), depth)) return false;
+      Space();
+      if (Take(']')) return true;
+      if (!Take(',')) return false;
+      Space();
+    }
+  }
+
+  // At the opening quote.
+  bool String(std::string& out) {
+    ++p_;
+    const char* run = p_;
+    while (p_ != end_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out.append(run, p_);
+        ++p_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        out.append(run, p_);
+        if (++p_ == end_) return false;
+        switch (*p_) {
+          case '"': out += '"'; break;
+          case '\\': out += '\\'; break;
+          case '/': out += '/'; break;
+          case 'b': out += '\b'; break;
+          case 'f': out += '\f'; break;
+          case 'n': out += '\n'; break;
+          case 'r': out += '\r'; break;
+          case 't': out += '\t'; break;
+          default: return false;  // a code point (u) or no escape at all
+        }
+        run = ++p_;
+        continue;
+      }
+      if (c < 0x80) {
+        ++p_;
+        continue;
+      }
+      if (!Utf8()) return false;
+    }
+    return false;
+  }
+
+  // One well-formed UTF-8 sequence (no overlong forms, surrogates or code points past
+  // U+10FFFF), the ranges the library accepts.
+  bool Utf8() {
+    const auto at = [&](ptrdiff_t i) { return end_ - p_ > i ? static_cast<unsigned char>(p_[i]) : 0u; };
+    const auto in = [](unsigned v, unsigned lo, unsigned hi) { return v >= lo && v <= hi; };
+    const unsigned c = at(0);
+    int n = 0;
+    if (in(c, 0xC2, 0xDF))
+      n = 2;
+    else if (c == 0xE0)
+      n = in(at(1), 0xA0, 0xBF) ? 3 : 0;
+    else if (in(c, 0xE1, 0xEC) || c == 0xEE || c == 0xEF)
+      n = in(at(1), 0x80, 0xBF) ? 3 : 0;
+    else if (c == 0xED)
+      n = in(at(1), 0x80, 0x9F) ? 3 : 0;
+    else if (c == 0xF0)
+      n = in(at(1), 0x90, 0xBF) ? 4 : 0;
+    else if (in(c, 0xF1, 0xF3))
+      n = in(at(1), 0x80, 0xBF) ? 4 : 0;
+    else if (c == 0xF4)
+      n = in(at(1), 0x80, 0x8F) ? 4 : 0;
+    if (n == 0) return false;
+    for (int i = n == 2 ? 1 : 2; i < n; ++i)
+      if (!in(at(i), 0x80, 0xBF)) return false;
+    p_ += n;
+    return true;
+  }
+
+  // The library's grammar and types: a plain non-negative integer is unsigned, a negative one
+  // signed, anything with a fraction or an exponent a double.
+  bool Number(json& out) {
+    const char* start = p_;
+    Take('-');
+    if (Take('0')) {
+    } else if (p_ != end_ && *p_ >= '1' && *p_ <= '9') {
+      Digits();
+    } else {
+      return false;
+    }
+    bool integer = true;
+    if (Take('.')) {
+      integer = false;
+      if (!Digits()) return false;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      integer = false;
+      ++p_;
+      if (!Take('+')) Take('-');
+      if (!Digits()) return false;
+    }
+    if (integer && *start == '-') {
+      json::number_integer_t v = 0;
+      if (std::from_chars(start, p_, v).ec != std::errc()) return false;
+      out = v;
+    } else if (integer) {
+      json::number_unsigned_t v = 0;
+      if (std::from_chars(start, p_, v).ec != std::errc()) return false;
+      out = v;
+    } else {
+      json::number_float_t v = 0;
+      if (std::from_chars(start, p_, v).ec != std::errc() || !std::isfinite(v)) return false;
+      out = v;
+    }
+    return true;
+  }
+  bool Digits() {
+    const char* from = p_;
+    while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    return p_ != from;
+  }
+
+  const char* p_;
+  const char* end_;
+  int maxDepth_;
+};
+
 }  // namespace
 
 JsonTextResult ParseJsonText(std::string_view text, int maxDepth) {
+  JsonTextResult r;
+  try {
+    json quick;
+    if (QuickReader(text, maxDepth).Read(quick)) {
+      r.value = std::move(quick);
+      return r;
+    }
+  } catch (const std::exception&) {
+    // Out of memory: the library's parser reports it.
+  }
+  return ParseJsonTextWithLibrary(text, maxDepth);
+}
+
+JsonTextResult ParseJsonTextWithLibrary(std::string_view text, int maxDepth) {
   JsonTextResult r;
   try {
     Builder builder(maxDepth);

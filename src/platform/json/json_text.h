@@ -20,6 +20,9 @@ struct JsonTextResult {
 };
 
 JsonTextResult ParseJsonText(std::string_view text, int maxDepth = kJsonMaxDepth);
+// The same through the library's parser alone, which ParseJsonText leaves to whatever its own
+// quick reader is not sure of (errors above all); for tests that hold the two together.
+JsonTextResult ParseJsonTextWithLibrary(std::string_view text, int maxDepth = kJsonMaxDepth);
 
 // A short form of a value for error messages: untrusted input is never copied whole into a
 // message (and never dumped deeper than the parse limit allows).

@@ -1,0 +1,59 @@
+// Reading the content folder, the largest part of the headless start-up: the whole load with
+// every check, and the JSON parse of the same files alone.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_game.h"
+#include "platform/json/json_text.h"
+#include "scenes/game_content.h"
+#include "scenes/track_kinds.h"
+
+namespace {
+
+std::vector<std::string> ContentTexts() {
+  std::vector<std::string> texts;
+  for (auto& e : std::filesystem::recursive_directory_iterator(gobble::bench::ContentDir())) {
+    if (e.path().extension() != ".json") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    texts.push_back(ss.str());
+  }
+  return texts;
+}
+
+void BM_ParseContentJson(benchmark::State& state) {
+  const std::vector<std::string> texts = ContentTexts();
+  size_t bytes = 0;
+  for (const std::string& t : texts) bytes += t.size();
+  for (auto _ : state)
+    for (const std::string& t : texts) {
+      gobble::JsonTextResult r = gobble::ParseJsonText(t);
+      benchmark::DoNotOptimize(r);
+    }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
+  state.counters["files"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_ParseContentJson)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadGameContent(benchmark::State& state) {
+  gobble::TrackKindRegistry kinds;
+  gobble::RegisterTrackKinds(kinds);
+  for (auto _ : state) {
+    gobble::ContentProblems problems;
+    gobble::GameContent content = gobble::LoadGameContent(gobble::bench::ContentDir(), kinds, problems);
+    if (!problems.Empty()) {
+      state.SkipWithError(problems.Text().c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(content);
+  }
+}
+BENCHMARK(BM_LoadGameContent)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
