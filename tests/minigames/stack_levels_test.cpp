@@ -3,8 +3,12 @@
 // and JSON path.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <random>
+#include <set>
 
 #include "minigames/burger_stack/grid_solver.h"
 #include "scenes/game_content.h"
@@ -68,6 +72,92 @@ TEST(GridSolver, SlidesStopBeforeWallsCollectOnTheWayAndTheFinishEndsTheRoute) {
   GridPuzzle plain = p;
   plain.rows[3] = "#.....#";
   EXPECT_EQ(SolveGrid(plain)->swipes.size(), 2u);
+}
+
+// The search as a plain breadth-first walk over SlideFrom, each state's cells listed: what the
+// solver must find, route and states seen alike (the autopilot plays the route it gives).
+std::optional<GridSolution> PlainSearch(const GridPuzzle& p) {
+  std::map<GridCell, int, bool (*)(const GridCell&, const GridCell&)> ingredient(
+      [](const GridCell& a, const GridCell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  for (int y = 0; y < p.Height(); ++y)
+    for (int x = 0; x < p.Width(); ++x)
+      if (GridPuzzle::IsIngredient(p.rows[static_cast<size_t>(y)][static_cast<size_t>(x)])) ingredient.emplace(GridCell{x, y}, static_cast<int>(ingredient.size()));
+  const uint32_t all = (1u << ingredient.size()) - 1;
+  struct State {
+    GridCell at;
+    uint32_t mask;
+    std::vector<Swipe> route;
+  };
+  std::set<std::pair<int, uint32_t>> seen{{p.start.y * p.Width() + p.start.x, 0u}};
+  std::deque<State> queue{{p.start, 0, {}}};
+  while (!queue.empty()) {
+    State n = queue.front();
+    queue.pop_front();
+    for (Swipe s : {Swipe::Left, Swipe::Right, Swipe::Up, Swipe::Down}) {
+      std::optional<Slide> slide = SlideFrom(p, n.at, s);
+      if (!slide) continue;
+      uint32_t mask = n.mask;
+      int ended = 0;  // 1 finished, -1 lost
+      for (GridCell c : slide->passed) {
+        if (auto it = ingredient.find(c); it != ingredient.end()) mask |= 1u << it->second;
+        if (c == p.finish) {
+          ended = mask == all ? 1 : -1;
+          break;
+        }
+      }
+      std::vector<Swipe> route = n.route;
+      route.push_back(s);
+      if (ended == 1) return GridSolution{route, static_cast<int>(seen.size())};
+      if (ended == -1) continue;
+      if (seen.insert({slide->to.y * p.Width() + slide->to.x, mask}).second) queue.push_back({slide->to, mask, route});
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(GridSolver, FindsTheRouteAndCountsTheStatesOfAPlainSearch) {
+  std::vector<GridPuzzle> puzzles;
+  ContentProblems problems;
+  for (const StackLevelData& level : LoadStackLevels(testing::ShippedContent() / kStackLevelsFolder, problems))
+    puzzles.push_back(level.puzzle);
+  ASSERT_GE(puzzles.size(), 15u);
+  // Random walled grids, most of them finishable, some not.
+  std::mt19937 random(7);
+  for (int n = 0; n < 300; ++n) {
+    const int w = 4 + static_cast<int>(random() % 9), h = 4 + static_cast<int>(random() % 9);
+    GridPuzzle p;
+    for (int y = 0; y < h; ++y) {
+      std::string row;
+      for (int x = 0; x < w; ++x) row += (x == 0 || y == 0 || x == w - 1 || y == h - 1 || random() % 6 == 0) ? '#' : '.';
+      p.rows.push_back(row);
+    }
+    const auto floor = [&] {
+      for (int tries = 0; tries < 100; ++tries) {
+        GridCell c{1 + static_cast<int>(random() % static_cast<unsigned>(w - 2)), 1 + static_cast<int>(random() % static_cast<unsigned>(h - 2))};
+        if (p.rows[static_cast<size_t>(c.y)][static_cast<size_t>(c.x)] == '.') return c;
+      }
+      return GridCell{1, 1};
+    };
+    for (int i = static_cast<int>(random() % 6); i > 0; --i) {
+      GridCell c = floor();
+      p.rows[static_cast<size_t>(c.y)][static_cast<size_t>(c.x)] = static_cast<char>('a' + random() % 26);
+    }
+    p.start = floor();
+    p.finish = floor();
+    p.rows[static_cast<size_t>(p.start.y)][static_cast<size_t>(p.start.x)] = '.';
+    puzzles.push_back(p);
+  }
+  int finishable = 0;
+  for (size_t i = 0; i < puzzles.size(); ++i) {
+    const std::optional<GridSolution> got = SolveGrid(puzzles[i]), expected = PlainSearch(puzzles[i]);
+    ASSERT_EQ(got.has_value(), expected.has_value()) << "puzzle " << i;
+    if (!got) continue;
+    ++finishable;
+    EXPECT_EQ(got->swipes, expected->swipes) << "puzzle " << i;
+    EXPECT_EQ(got->statesSeen, expected->statesSeen) << "puzzle " << i;
+  }
+  EXPECT_GT(finishable, 100);
+  EXPECT_LT(finishable, static_cast<int>(puzzles.size()));
 }
 
 TEST(StackLevels, ABrokenOrUnfinishablePuzzleIsRefusedWithItsFileAndPath) {

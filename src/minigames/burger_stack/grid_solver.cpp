@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
-#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace gobble {
 
@@ -69,20 +69,32 @@ struct Step {
   uint32_t mask = 0;
 };
 
-Step Apply(const GridPuzzle& p, const Index& ix, GridCell from, uint32_t mask, const Slide& slide) {
+uint32_t AllOf(const Index& ix) { return ix.count >= 32 ? ~0u : (1u << ix.count) - 1; }
+
+// A swipe from `from` holding `mask`, as SlideFrom would slide it, without the list of cells:
+// the content check searches every puzzle at every start. None when the swipe does nothing.
+std::optional<Step> Swiped(const GridPuzzle& p, const Index& ix, GridCell from, uint32_t mask, Swipe s) {
+  const int dx = s == Swipe::Left ? -1 : s == Swipe::Right ? 1 : 0;
+  const int dy = s == Swipe::Up ? -1 : s == Swipe::Down ? 1 : 0;
   Step st;
   st.mask = mask;
-  st.to = slide.to;
-  const uint32_t all = ix.count >= 32 ? ~0u : (1u << ix.count) - 1;
-  for (GridCell c : slide.passed) {
-    int i = ix.At(c);
-    if (i >= 0) st.mask |= 1u << i;
-    if (c == p.finish) {
-      (st.mask == all ? st.finished : st.lost) = true;
-      return st;
+  bool atFinish = false, moved = false;
+  GridCell at = from;
+  while (true) {
+    const GridCell next{at.x + dx, at.y + dy};
+    if (!p.Inside(next)) return std::nullopt;  // no wall ahead to stop at
+    if (p.Wall(next)) break;
+    moved = true;
+    at = next;
+    if (atFinish) continue;  // the route ended there; the rest only says whether the swipe happens
+    if (const int i = ix.At(at); i >= 0) st.mask |= 1u << i;
+    if (at == p.finish) {
+      atFinish = true;
+      (st.mask == AllOf(ix) ? st.finished : st.lost) = true;
     }
   }
-  (void)from;
+  if (!moved) return std::nullopt;
+  st.to = at;
   return st;
 }
 
@@ -90,46 +102,49 @@ uint64_t Key(const GridPuzzle& p, GridCell c, uint32_t mask) {
   return (static_cast<uint64_t>(mask) << 32) | static_cast<uint64_t>(c.y * p.Width() + c.x);
 }
 
+// Breadth first from (from, mask); the swipes are tried left, right, up, down, so among the
+// shortest routes the same one is found every time (the autopilot plays it).
 std::optional<GridSolution> Solve(const GridPuzzle& p, GridCell from, uint32_t mask) {
   Index ix = Ingredients(p);
   if (ix.count > 16 || !p.Inside(from)) return std::nullopt;
   struct Node {
     GridCell at;
     uint32_t mask;
-  };
-  struct Back {
-    uint64_t parent;
+    size_t parent;
     Swipe swipe;
   };
-  std::unordered_map<uint64_t, Back> seen;
-  std::deque<Node> queue;
-  const uint64_t root = Key(p, from, mask);
-  seen.emplace(root, Back{root, Swipe::Left});
-  queue.push_back({from, mask});
-  auto route = [&](uint64_t key, Swipe last) {
-    GridSolution s;
-    s.swipes.push_back(last);
-    while (key != root) {
-      const Back& b = seen.at(key);
-      s.swipes.push_back(b.swipe);
-      key = b.parent;
-    }
-    std::reverse(s.swipes.begin(), s.swipes.end());
-    s.statesSeen = static_cast<int>(seen.size());
-    return s;
+  // The states met, in the order met (the queue runs over it); seen once each.
+  std::vector<Node> nodes;
+  // A bit per state where the grid and its ingredients are small (every shipped puzzle), else
+  // a set.
+  size_t cells = 0;
+  for (size_t y = 0; y < p.rows.size(); ++y) cells = std::max(cells, y * static_cast<size_t>(p.Width()) + p.rows[y].size());
+  const bool flat = (cells << ix.count) <= (size_t{1} << 20);
+  std::vector<bool> seenBits(flat ? cells << ix.count : 0);
+  std::unordered_set<uint64_t> seenKeys;
+  const auto firstVisit = [&](GridCell c, uint32_t m) {
+    if (!flat) return seenKeys.insert(Key(p, c, m)).second;
+    const size_t bit = m * cells + static_cast<size_t>(c.y * p.Width() + c.x);
+    if (seenBits[bit]) return false;
+    seenBits[bit] = true;
+    return true;
   };
-  while (!queue.empty()) {
-    Node n = queue.front();
-    queue.pop_front();
-    const uint64_t key = Key(p, n.at, n.mask);
+  nodes.push_back({from, mask, 0, Swipe::Left});
+  firstVisit(from, mask);
+  for (size_t head = 0; head < nodes.size(); ++head) {
+    const Node n = nodes[head];
     for (Swipe s : kSwipes) {
-      std::optional<Slide> slide = SlideFrom(p, n.at, s);
-      if (!slide) continue;
-      Step st = Apply(p, ix, n.at, n.mask, *slide);
-      if (st.finished) return route(key, s);
-      if (st.lost) continue;
-      uint64_t next = Key(p, st.to, st.mask);
-      if (seen.emplace(next, Back{key, s}).second) queue.push_back({st.to, st.mask});
+      std::optional<Step> st = Swiped(p, ix, n.at, n.mask, s);
+      if (!st || st->lost) continue;
+      if (st->finished) {
+        GridSolution solution;
+        solution.swipes.push_back(s);
+        for (size_t at = head; at != 0; at = nodes[at].parent) solution.swipes.push_back(nodes[at].swipe);
+        std::reverse(solution.swipes.begin(), solution.swipes.end());
+        solution.statesSeen = static_cast<int>(nodes.size());
+        return solution;
+      }
+      if (firstVisit(st->to, st->mask)) nodes.push_back({st->to, st->mask, head, s});
     }
   }
   return std::nullopt;
@@ -184,15 +199,14 @@ bool ChoiceMatters(const GridPuzzle& p) {
     const int remaining = total - i;
     for (Swipe s : kSwipes) {
       if (s == best->swipes[static_cast<size_t>(i)]) continue;
-      std::optional<Slide> slide = SlideFrom(p, at, s);
-      if (!slide) continue;
-      Step st = Apply(p, ix, at, mask, *slide);
-      if (st.lost) return true;
-      if (st.finished) continue;
-      std::optional<GridSolution> other = Solve(p, st.to, st.mask);
+      std::optional<Step> st = Swiped(p, ix, at, mask, s);
+      if (!st) continue;
+      if (st->lost) return true;
+      if (st->finished) continue;
+      std::optional<GridSolution> other = Solve(p, st->to, st->mask);
       if (!other || static_cast<int>(other->swipes.size()) + 1 > remaining) return true;
     }
-    Step st = Apply(p, ix, at, mask, *SlideFrom(p, at, best->swipes[static_cast<size_t>(i)]));
+    const Step st = *Swiped(p, ix, at, mask, best->swipes[static_cast<size_t>(i)]);
     at = st.to;
     mask = st.mask;
   }
