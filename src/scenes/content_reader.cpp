@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <sstream>
@@ -68,11 +69,10 @@ void ContentReader::ProblemHere(const std::string& message) const { problems_->A
 bool ContentReader::Has(const std::string& key) const { return node_->is_object() && node_->contains(key); }
 
 const Json* ContentReader::Field(const std::string& key, bool required) const {
-  if (!node_->is_object() || !node_->contains(key)) {
-    if (required) Problem(key, "missing field");
-    return nullptr;
-  }
-  return &(*node_)[key];
+  if (node_->is_object())
+    if (auto it = node_->find(key); it != node_->end()) return &*it;
+  if (required) Problem(key, "missing field");
+  return nullptr;
 }
 
 float ContentReader::Float(const std::string& key, float fallback, float min, float max, bool required) const {
@@ -229,10 +229,10 @@ std::vector<ContentReader> ContentReader::Objects(const std::string& key, bool r
 
 void ContentReader::OnlyKeys(std::initializer_list<const char*> known) const {
   if (!node_->is_object()) return;
-  for (auto it = node_->begin(); it != node_->end(); ++it) {
-    bool ok = false;
-    for (const char* k : known) ok |= it.key() == k;
-    if (!ok) Problem(TextExcerpt(it.key()), "unknown field");
+  for (const auto& [key, value] : node_->get_ref<const Json::object_t&>()) {
+    const std::string_view k = key;
+    if (std::none_of(known.begin(), known.end(), [k](const char* name) { return k == name; }))
+      Problem(TextExcerpt(key), "unknown field");
   }
 }
 
