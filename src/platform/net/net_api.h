@@ -3,6 +3,9 @@
 // cpp-httplib, OpenSSL, zlib, brotli and SQLite behind it. The program loads it only when a
 // remote source over http:// or the analytics upload is asked for (sdk/net_library.h), so a
 // plain run never maps those libraries. Both sides are built together from this header.
+// No exception crosses the table, either way: the headless program links its C++ runtime
+// statically, the library uses the shared one, and an exception can't unwind from one copy's
+// frames into the other's.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -15,9 +15,13 @@ namespace {
 
 constexpr const char* kFileName = "libgobble_net.so";
 
-void LogFromLibrary(int level, const char* message, std::size_t size) {
-  const std::string_view text(message, size);
-  Log::Write(level >= 2 ? LogLevel::Error : level == 1 ? LogLevel::Warning : LogLevel::Info, text);
+// Called from the library's frames: nothing may be thrown back into them (net_api.h).
+void LogFromLibrary(int level, const char* message, std::size_t size) noexcept {
+  try {
+    const std::string_view text(message, size);
+    Log::Write(level >= 2 ? LogLevel::Error : level == 1 ? LogLevel::Warning : LogLevel::Info, text);
+  } catch (...) {
+  }
 }
 
 struct Loaded {
