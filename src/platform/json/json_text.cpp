@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace gobble {
@@ -188,21 +189,27 @@ class QuickReader {
     }
   }
 
+  // The elements wait on a stack shared by every array being read, so each array is made once
+  // at its final size (most are [x, y, z] points).
   bool Array(json& out, int depth) {
     if (depth > maxDepth_) return false;
     ++p_;
-    out = json::value_t::array;
-    auto& array = out.get_ref<json::array_t&>();
+    const size_t first = pending_.size();
     Space();
-    if (Take(']')) return true;
-    while (true) {
-      array.emplace_back();
-      if (!Value(array.back(), depth)) return false;
-      Space();
-      if (Take(']')) return true;
-      if (!Take(',')) return false;
-      Space();
-    }
+    if (!Take(']'))
+      while (true) {
+        json element;
+        if (!Value(element, depth)) return false;
+        pending_.push_back(std::move(element));
+        Space();
+        if (Take(']')) break;
+        if (!Take(',')) return false;
+        Space();
+      }
+    const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(first);
+    out = json::array_t(std::make_move_iterator(from), std::make_move_iterator(pending_.end()));
+    pending_.erase(from, pending_.end());
+    return true;
   }
 
   // At the opening quote.
@@ -317,6 +324,7 @@ class QuickReader {
   const char* p_;
   const char* end_;
   int maxDepth_;
+  std::vector<json> pending_;
 };
 
 }  // namespace
