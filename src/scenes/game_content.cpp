@@ -84,7 +84,7 @@ GameContent LoadGameContent(const fs::path& dir, const TrackKindRegistry& kinds,
   for (const auto& f : files) {
     std::string shown = "levels/" + f.filename().string();
     std::string name = f.stem().string();
-    if (auto json = ReadJsonFile(f, shown, problems)) content.levels.emplace(name, ParseLevel(*json, name, shown, kinds, problems, content.tuning.playerWidth));
+    if (auto json = ReadJsonFile(f, shown, problems)) content.levels.emplace(name, ParseLevel(std::move(*json), name, shown, kinds, problems, content.tuning.playerWidth));
   }
   for (const ContentSection& section : ContentSections()) {
     if (auto json = ReadJsonFile(dir / section.file, section.file, problems)) {

@@ -93,8 +93,11 @@ void CheckRoadsStayOpen(const LevelData& level, const std::vector<size_t>& fileI
 
 }  // namespace
 
-LevelData ParseLevel(const Json& json, const std::string& name, const std::string& file,
-                     const TrackKindRegistry& kinds, ContentProblems& problems, float runnerWidth) {
+namespace {
+
+// `owned`: the caller gave `json` up, so the params move into the level.
+LevelData ReadLevel(const Json& json, bool owned, const std::string& name, const std::string& file,
+                    const TrackKindRegistry& kinds, ContentProblems& problems, float runnerWidth) {
   LevelData level;
   level.name = name;
   level.file = file;
@@ -128,7 +131,7 @@ LevelData ParseLevel(const Json& json, const std::string& name, const std::strin
     const bool positionRead = problems.Count() == problemsBefore;
     d.rotation = o.Vector3("rotation", {}, false);
     d.scale = o.Vector3("scale", {1, 1, 1}, false);
-    if (o.Has("params")) d.params = o.node()["params"];
+    if (!owned && o.Has("params")) d.params = o.node()["params"];
     const TrackKind* kind = d.kind.empty() ? nullptr : kinds.Find(d.kind);
     if (!d.kind.empty() && !kind) {
       o.Problem("kind", "unknown kind \"" + d.kind + "\"");
@@ -138,6 +141,8 @@ LevelData ParseLevel(const Json& json, const std::string& name, const std::strin
       ContentReader params = o.Object("params", false);
       kind->validate(params);
     }
+    // The document's params are not read past the kind's check.
+    if (owned && kind && o.Has("params")) d.params = std::move(const_cast<Json&>(o.node()).find("params").value());
     if (kind && d.kind == "finish_line" && positionRead && d.position.z < kMinFinishDistance) {
       char where[48];
       std::snprintf(where, sizeof where, "%g", static_cast<double>(d.position.z));
@@ -175,6 +180,18 @@ LevelData ParseLevel(const Json& json, const std::string& name, const std::strin
                              std::to_string(kMaxLevelPickups));
   CheckRoadsStayOpen(level, fileIndex, r, runnerWidth);
   return level;
+}
+
+}  // namespace
+
+LevelData ParseLevel(const Json& json, const std::string& name, const std::string& file,
+                     const TrackKindRegistry& kinds, ContentProblems& problems, float runnerWidth) {
+  return ReadLevel(json, false, name, file, kinds, problems, runnerWidth);
+}
+
+LevelData ParseLevel(Json&& json, const std::string& name, const std::string& file,
+                     const TrackKindRegistry& kinds, ContentProblems& problems, float runnerWidth) {
+  return ReadLevel(json, true, name, file, kinds, problems, runnerWidth);
 }
 
 }  // namespace gobble

@@ -31,5 +31,8 @@ struct LevelData {
 // that leaves no gap of `runnerWidth` across the road is a problem.
 LevelData ParseLevel(const Json& json, const std::string& name, const std::string& file,
                      const TrackKindRegistry& kinds, ContentProblems& problems, float runnerWidth = 0.8f);
+// The same, taking each object's params out of `json` instead of copying them.
+LevelData ParseLevel(Json&& json, const std::string& name, const std::string& file,
+                     const TrackKindRegistry& kinds, ContentProblems& problems, float runnerWidth = 0.8f);
 
 }  // namespace gobble

@@ -8,6 +8,8 @@
 #include "platform/prefs/file_prefs_store.h"
 #include "scenes/game_content.h"
 #include "scenes/game_setup.h"
+#include "scenes/level_data.h"
+#include "scenes/track_kinds.h"
 #include "support/temp_dir.h"
 
 namespace gobble {
@@ -267,6 +269,37 @@ TEST(Content, EveryBrokenFileIsReportedWithFileAndPath) {
     EXPECT_NE(p.Text().find(c.expected), std::string::npos) << c.name << "\n" << p.Text().substr(0, 2000);
     for (const ContentProblem& one : p.All()) EXPECT_LT(one.Text().size(), 400u) << c.name << ": quotes the file at length";
   }
+}
+
+// The loader hands each level's document over, and the params move into the level instead of
+// being copied: the level and the problems are the same either way, broken objects included.
+TEST(Content, ALevelReadFromADocumentGivenUpIsTheLevelReadFromACopy) {
+  TrackKindRegistry kinds;
+  RegisterTrackKinds(kinds);
+  std::vector<Json> docs;
+  for (auto& e : std::filesystem::directory_iterator(testing::ShippedContent() / "levels")) docs.push_back(ReadJson(e.path()));
+  ASSERT_GT(docs.size(), 20u);
+  Json broken = docs.front();
+  // Not objects, a params that is no object, an unknown kind, all before good objects; a
+  // finish line off the road's middle that only its own width reaches.
+  broken["objects"].insert(broken["objects"].begin(), {7, Json{{"kind", "food"}, {"position", {0, 0, 5}}, {"params", 3}},
+                                                       Json{{"kind", "trampoline"}, {"position", {0, 0, 6}}, {"params", {{"a", 1}}}},
+                                                       Json{{"kind", "finish_line"}, {"position", {20, 0, 60}}, {"params", {{"width", 40}}}}});
+  docs.push_back(broken);
+  for (size_t i = 0; i < docs.size(); ++i) {
+    ContentProblems copied, moved;
+    const LevelData a = ParseLevel(docs[i], "L", "levels/L.json", kinds, copied);
+    const LevelData b = ParseLevel(Json(docs[i]), "L", "levels/L.json", kinds, moved);
+    EXPECT_EQ(copied.Text(), moved.Text()) << "level " << i;
+    ASSERT_EQ(a.objects.size(), b.objects.size()) << "level " << i;
+    for (size_t j = 0; j < a.objects.size(); ++j) {
+      EXPECT_EQ(a.objects[j].kind + a.objects[j].name, b.objects[j].kind + b.objects[j].name);
+      EXPECT_EQ(a.objects[j].params.dump(), b.objects[j].params.dump()) << "level " << i << " object " << j;
+    }
+  }
+  ContentProblems p;
+  ParseLevel(Json(broken), "L", "levels/L.json", kinds, p);
+  EXPECT_NE(p.Text().find("$.objects[0]: expected an object, found number"), std::string::npos) << p.Text();
 }
 
 TEST(Content, EveryProblemIsListedNotJustTheFirst) {
