@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "camera/frame_view.h"
 #include "camera/theme.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
@@ -45,11 +46,7 @@ void ThemePreview::OnDisable() {
 void ThemePreview::LateUpdate() { FitToFrame(); }
 
 void ThemePreview::FitToFrame() {
-  if (!_camera || !_frame) return;
-  const RenderSystem& render = world().render();
-  const float w = static_cast<float>(std::max(1, render.screenWidth())), h = static_cast<float>(std::max(1, render.screenHeight()));
-  Rect r = _frame->WorldRect();
-  _camera->rect = {r.x / w, r.y / h, r.width / w, r.height / h};
+  if (_camera && _frame) FitCameraToFrame(*_camera, *_frame, world().render());
 }
 
 void ThemePreview::RemapReferences(const CloneMap& map) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/frame_view.h"
 #include "head/head_interfaces.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
@@ -83,11 +84,7 @@ void FaceReveal::Update() {
 void FaceReveal::LateUpdate() { FitToFrame(); }
 
 void FaceReveal::FitToFrame() {
-  if (!_camera || !_frame) return;
-  const RenderSystem& render = world().render();
-  const float w = static_cast<float>(std::max(1, render.screenWidth())), h = static_cast<float>(std::max(1, render.screenHeight()));
-  Rect r = _frame->WorldRect();
-  _camera->rect = {r.x / w, r.y / h, r.width / w, r.height / h};
+  if (_camera && _frame) FitCameraToFrame(*_camera, *_frame, world().render());
 }
 
 void FaceReveal::RemoveFace() {
