@@ -17,8 +17,8 @@
 #include "platform/ui/text.h"
 #include "scenes/end_part.h"
 #include "platform/prefs/prefs_store.h"
-#include "support/signal_recorder.h"
 #include "support/game_scene.h"
+#include "support/signal_recorder.h"
 #include "support/temp_dir.h"
 
 namespace gobble {
@@ -26,13 +26,9 @@ namespace {
 
 TEST(LevelEnd, TheAutopilotFeedsTheWholeStackToTheHeadAndTheNextLevelIsBuilt) {
   testing::TempDir dir;
-  GameOptions options;
-  options.headless = true;
-  options.dataDir = dir.path() / "data";
-  options.contentDir = testing::ShippedContent();
-  Game game(options);
-  std::ostringstream err;
-  ASSERT_TRUE(game.Boot(err)) << err.str();
+  auto booted = testing::BootGame(testing::ShippedHeadless(dir));
+  ASSERT_FALSE(HasFailure());
+  Game& game = *booted;
   SignalBus& bus = *game.setup().assets.bus;
   testing::SignalRecorder<FinishLineSignal, CannonLoadedSignal, FoodCaptureSignal, FoodEatenSignal, LevelWinSignal,
                           MeterSpawnedSignal, LevelMilestoneSignal, LevelRefreshSignal>
@@ -74,13 +70,9 @@ TEST(LevelEnd, TheAutopilotFeedsTheWholeStackToTheHeadAndTheNextLevelIsBuilt) {
 
 TEST(LevelEnd, ThePanelOffersAllFourMinigamesAndTheNewlyUnlockedCatchIsPlayedToTheEnd) {
   testing::TempDir dir;
-  GameOptions options;
-  options.headless = true;
-  options.dataDir = dir.path() / "data";
-  options.contentDir = testing::ShippedContent();
-  Game game(options);
-  std::ostringstream err;
-  ASSERT_TRUE(game.Boot(err)) << err.str();
+  auto booted = testing::BootGame(testing::ShippedHeadless(dir));
+  ASSERT_FALSE(HasFailure());
+  Game& game = *booted;
   // A returning player on the level where catch-the-food unlocks, with the choice switched on.
   game.setup().assets.levelNumber->SetValue(6);
   testing::FakeRemoteSettings settings;

@@ -20,19 +20,30 @@ inline GameObject* FindUnder(Transform& root, const std::string& name) {
   return nullptr;
 }
 
+// Options of a headless run of the shipped content, its data in `dir`.
+inline GameOptions ShippedHeadless(const TempDir& dir) {
+  GameOptions options;
+  options.headless = true;
+  options.dataDir = dir.path() / "data";
+  options.contentDir = ShippedContent();
+  return options;
+}
+
+// The game of `options`, booted; a boot that refuses is a test failure with the game's messages.
+inline std::unique_ptr<Game> BootGame(const GameOptions& options) {
+  auto game = std::make_unique<Game>(options);
+  std::ostringstream err;
+  if (!game->Boot(err)) ADD_FAILURE() << "the game did not boot: " << err.str();
+  return game;
+}
+
 struct GameScene {
   static constexpr float kFrame = 1.0f / 60;
   TempDir dir{"scene"};
   std::unique_ptr<Game> game;
 
   explicit GameScene(int levelNumber = 0) {
-    GameOptions options;
-    options.headless = true;
-    options.dataDir = dir.path() / "data";
-    options.contentDir = ShippedContent();
-    game = std::make_unique<Game>(options);
-    std::ostringstream err;
-    EXPECT_TRUE(game->Boot(err)) << err.str();
+    game = BootGame(ShippedHeadless(dir));
     game->prefs().SetInt("Privacy", 1);
     game->setup().assets.levelNumber->SetValue(levelNumber);
     for (int i = 0; i < 600 && !world().Find(kCanvas); ++i) game->Step(kFrame);

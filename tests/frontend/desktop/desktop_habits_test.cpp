@@ -108,13 +108,9 @@ void Keys(World& world, Game& game, KeyboardPointer& k, KeyboardPointer::Keys ke
 // The keys aim at nothing: the privacy form's ACCEPT sits right where the finger would land.
 TEST(KeyboardPointer, KeysNeverPressAFormOverTheRunButReachTheRunItself) {
   testing::TempDir dir;
-  GameOptions options;
-  options.headless = true;
-  options.dataDir = dir.path() / "data";
-  options.contentDir = testing::ShippedContent();
-  Game game(options);
-  std::ostringstream err;
-  ASSERT_TRUE(game.Boot(err)) << err.str();
+  auto booted = testing::BootGame(testing::ShippedHeadless(dir));
+  ASSERT_FALSE(HasFailure());
+  Game& game = *booted;
   GameObject* panel = nullptr;
   for (int i = 0; i < 600 && !(panel && panel->activeInHierarchy()); ++i) {
     game.Step(kDt);

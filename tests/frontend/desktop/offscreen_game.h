@@ -1,13 +1,11 @@
 #pragma once
-// What the screenshot tests share: an offscreen window and the game booted for it.
+// What the screenshot tests share: an offscreen window (and, from the support header, booting the game).
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "frontend/desktop/desktop_window.h"
-#include "frontend/game.h"
+#include "support/game_scene.h"
 
 namespace gobble::testing {
 
@@ -23,14 +21,6 @@ inline bool OpenOffscreen(DesktopWindow& window) {
 inline std::string WhyNoOffscreen(const DesktopWindow& window) {
   return "SDL's offscreen video driver could not start (" + window.error() +
          "); it needs Debian's libegl1, libegl-mesa0 and libgl1-mesa-dri";
-}
-
-// The game of `options`, booted; a boot that refuses is a test failure with the game's messages.
-inline std::unique_ptr<Game> BootGame(const GameOptions& options) {
-  auto game = std::make_unique<Game>(options);
-  std::ostringstream err;
-  if (!game->Boot(err)) ADD_FAILURE() << "the game did not boot: " << err.str();
-  return game;
 }
 
 }  // namespace gobble::testing
