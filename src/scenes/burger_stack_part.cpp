@@ -241,8 +241,8 @@ void RegisterBurgerStackTemplates(World& world, GameSetup& setup, const HeadsTun
     GameObject* camObject = w.CreateGameObject("Grid Cam", &root->transform());
     camObject->transform().SetLocalPosition({0, 13.5f, kFarRowZ - 14.0f});
     camObject->transform().SetLocalEulerAngles({52, 0, 0});
-    Text* tutorial = MakeText(w, end_names::kGridTutorial, head.hud->transform(), UiRect::At({0.5f, 0.12f}, {480, 60}), "SWIPE TO SLIDE THE BURGER!",
-                              32, Color::White());
+    Text* tutorial = MakeText(w, end_names::kGridTutorial, head.hud->transform(), UiRect::At({0.5f, 0.12f}, {520, 60}), "SWIPE TO SLIDE THE BURGER!",
+                              28, Color::White());
     tutorial->gameObject().SetActive(false);
     GameObject* levelObject = w.CreateGameObject("Grid Level", &root->transform());
     levelObject->transform().SetLocalPosition({0, 0.02f, kFarRowZ});

@@ -97,8 +97,8 @@ void RegisterCatchTemplate(World& world, GameSetup& setup, const HeadsTuning& he
     auto* swerve = face->AddComponent<Swerve>();
     swerve->_minRange = -t.steerRange;
     swerve->_maxRange = t.steerRange;
-    Text* hint = MakeText(w, end_names::kCatchHint, head.hud->transform(), UiRect::At({0.5f, 0.12f}, {460, 60}), "DRAG TO CATCH THE FOOD!",
-                          34, Color::White());
+    Text* hint = MakeText(w, end_names::kCatchHint, head.hud->transform(), UiRect::At({0.5f, 0.12f}, {520, 60}), "DRAG TO CATCH THE FOOD!",
+                          30, Color::White());
     hint->gameObject().SetActive(false);
     auto* tilter = face->AddComponent<HeadTilter>();
     tilter->_movementController = swerve;

@@ -179,9 +179,11 @@ void RegisterCardTemplates(World& world) {
       card->color = k.color;
       auto* button = root->AddComponent<Button>();
       button->targetGraphic = card;
-      Image* icon = MakeImage(w, "Card Icon", root->transform(), UiRect::At({0.5f, 0.62f}, {120, 120}), kCard);
+      // A locked card's picture is dimmed so its white "UNLOCK AT" label reads over it.
+      Image* icon = MakeImage(w, "Card Icon", root->transform(), UiRect::At({0.5f, 0.62f}, {120, 120}),
+                              k.locked ? Color{0.32f, 0.32f, 0.36f} : kCard);
       Text* title = MakeText(w, "Card Title", root->transform(), UiRect::At({0.5f, 0.2f}, {190, 92}), "", 22, Color::White());  // three words, three lines
-      Text* locked = MakeText(w, "Locked Label", root->transform(), UiRect::At({0.5f, 0.62f}, {190, 80}), "", 26, kInk);
+      Text* locked = MakeText(w, "Locked Label", root->transform(), UiRect::At({0.5f, 0.62f}, {120, 80}), "", 22, Color::White());
       locked->gameObject().SetActive(k.locked);
       MakeText(w, end_names::kCardBadge, root->transform(), UiRect::At({0.5f, 0.93f}, {120, 30}), k.badge, 20, Color::White());
       auto* model = root->AddComponent<MinigameButton>();
