@@ -6,9 +6,11 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "frontend/desktop/font_atlas.h"
 #include "platform/engine/world.h"
+#include "scenes/end_names.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/game_scene.h"
@@ -259,6 +261,28 @@ TEST_F(TextLayoutTest, EveryScreensTextFitsItsRectangle) {
       EXPECT_LE(b.x1 - b.x0, r.width + 1) << t->gameObject().name << ": \"" << t->shownText() << "\" is wider than its rectangle";
     }
   }
+}
+
+// A minigame's one-phrase hint reads on one line: wrapped, its second line lay over the
+// catcher at the bottom of the screen.
+TEST_F(TextLayoutTest, EachMinigamesHintIsOneLine) {
+  GameScene scene;
+  int checked = 0;
+  for (auto [minigame, name] : {std::pair{"Minigames/CatchFood", end_names::kCatchHint}, std::pair{"Minigames/BurgerStack", end_names::kGridTutorial}}) {
+    GameObject* root = scene.world().Instantiate(minigame);
+    ASSERT_NE(root, nullptr) << minigame;
+    GameObject* found = nullptr;
+    for (GameObject* r : scene.world().Roots())
+      if (!found) found = FindUnder(r->transform(), name);
+    if (!found) continue;
+    Text* t = found->GetComponent<Text>();
+    ASSERT_NE(t, nullptr) << name;
+    TextLayout l = LayoutText(font(), t->shownText(), t->GetComponent<RectTransform>()->rect(),
+                              {t->fontSize, t->lineSpacing, t->alignment, t->wordWrap});
+    EXPECT_EQ(l.lines.size(), 1u) << name << ": \"" << t->shownText() << "\"";
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2) << "both hints were found";
 }
 
 }  // namespace
