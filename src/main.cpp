@@ -5,6 +5,7 @@
 // libraries; asked for a window or a screenshot, it becomes `gobble-desktop` (same folder,
 // same arguments, same process).
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,8 +14,10 @@
 #include "frontend/analytics_report.h"
 #include "frontend/game.h"
 #include "frontend/headless/headless_runner.h"
+#include "checked_content.h"
 #include "frontend/options.h"
 #include "platform/log/log.h"
+#include "scenes/content_files.h"
 
 #ifdef GOBBLE_WITH_DESKTOP
 #include "frontend/desktop/desktop_runner.h"
@@ -48,6 +51,11 @@ int ExecDesktop(char** argv) {
 
 int main(int argc, char** argv) {
   using namespace gobble;
+  // The content this build checked is not checked again at every start (`--check-content`
+  // still checks it all).
+  SetCheckedContentFingerprint(kCheckedContentFingerprint);
+  // Each line goes out when it is printed (a level's line when it ends), not at exit.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   GameOptions o;
   if (std::optional<int> code = ParseCommandLine(argc, argv, o, std::cout, std::cerr, std::string("gobble ") + GOBBLE_VERSION))
     return *code;

@@ -118,7 +118,7 @@ bool Game::Boot(std::ostream& err) {
   logFile_ = std::make_unique<FileLogSink>(options_.dataDir / kLogFile);
   RegisterTrackKinds(setup_.kinds);
   ContentProblems problems;
-  setup_.content = LoadGameContent(options_.contentDir, setup_.kinds, problems);
+  setup_.content = LoadGameContent(options_.contentDir, setup_.kinds, problems, CheckedContentFingerprint());
   ServicesSettings servicesSettings = LoadServices(options_, problems);
   if (!problems.Empty()) {
     for (auto& p : problems.All()) err << p.Text() << "\n";

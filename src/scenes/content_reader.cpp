@@ -18,9 +18,10 @@ const Json& EmptyObject() {
   return empty;
 }
 std::string TypeName(const Json& j) { return j.type_name(); }
+}  // namespace
 
-// The whole file in one read where its size is known (the content is read at every start); false
-// when it can't be opened. A read that fails ends the text there, as the stream it replaces did.
+// One read where the size is known (the content is read at every start). A read that fails
+// ends the text there, as the stream it replaces did.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -39,7 +40,6 @@ bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
   text.resize(got);
   return true;
 }
-}  // namespace
 
 std::string ContentProblems::Text() const {
   std::string out;

@@ -5,6 +5,7 @@
 
 #include "core/stored_limits.h"
 #include "platform/json/json_text.h"
+#include "platform/log/log.h"
 
 #include "platform/prefs/prefs_store.h"
 #include "scenes/content_sections.h"
@@ -64,40 +65,81 @@ static GameTuning ParseTuning(const Json& json, const std::string& file, Content
   return t;
 }
 
-GameContent LoadGameContent(const fs::path& dir, const TrackKindRegistry& kinds, ContentProblems& problems) {
+namespace {
+
+// Files the build checked: read what the start needs, keep the level texts for later.
+GameContent LoadCheckedContent(ContentFiles& files, ContentProblems& problems) {
   GameContent content;
-  content.dir = dir;
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    problems.Add(dir.string(), "$", "content folder not found");
+  content.dir = files.dir;
+  if (auto json = ParseContentFile(files.game, problems)) content.tuning = ParseTuning(*json, files.game.name, problems);
+  for (ContentFile& f : files.levels) content.unreadLevels.emplace(fs::path(f.name).stem().string(), std::move(f.text));
+  for (const ContentFile& f : files.sections)
+    if (auto json = ParseContentFile(f, problems)) content.sections[f.name] = std::move(*json);
+  content.stackLevels = StackLevelsOf(files.stackLevels, problems, false);
+  return content;
+}
+
+}  // namespace
+
+std::vector<std::string> GameContent::LevelNames() const {
+  std::vector<std::string> names;
+  names.reserve(levels.size() + unreadLevels.size());
+  for (const auto& [name, level] : levels) names.push_back(name);
+  for (const auto& [name, text] : unreadLevels) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const LevelData* GameContent::Level(const std::string& name, const TrackKindRegistry& kinds) {
+  if (auto it = levels.find(name); it != levels.end()) return &it->second;
+  auto unread = unreadLevels.find(name);
+  if (unread == unreadLevels.end()) return nullptr;
+  ContentFile file{"levels/" + name + ".json", dir / "levels" / (name + ".json"), true, std::move(unread->second)};
+  unreadLevels.erase(unread);
+  ContentProblems problems;
+  LevelData level;
+  level.name = name;
+  level.file = file.name;
+  if (auto json = ParseContentFile(file, problems))
+    level = ParseLevel(std::move(*json), name, file.name, kinds, problems, tuning.playerWidth);
+  for (const ContentProblem& p : problems.All()) Log::Error(p.Text());
+  return &levels.emplace(name, std::move(level)).first->second;
+}
+
+GameContent LoadGameContent(const fs::path& dir, const TrackKindRegistry& kinds, ContentProblems& problems, uint64_t checked) {
+  return LoadGameContent(ReadContentFiles(dir), kinds, problems, checked);
+}
+
+GameContent LoadGameContent(ContentFiles files, const TrackKindRegistry& kinds, ContentProblems& problems, uint64_t checked) {
+  if (checked != 0 && ContentFingerprint(files) == checked) return LoadCheckedContent(files, problems);
+  GameContent content;
+  content.dir = files.dir;
+  if (!files.folderFound) {
+    problems.Add(files.dir.string(), "$", "content folder not found");
     return content;
   }
-  const std::string gameFile = "game.json";
-  if (auto json = ReadJsonFile(dir / gameFile, gameFile, problems)) content.tuning = ParseTuning(*json, gameFile, problems);
+  const std::string& gameFile = files.game.name;
+  if (auto json = ParseContentFile(files.game, problems)) content.tuning = ParseTuning(*json, gameFile, problems);
 
   // Every level file is checked, also those no list names yet.
-  std::vector<fs::path> files;
-  if (fs::is_directory(dir / "levels", ec))
-    for (auto& e : fs::directory_iterator(dir / "levels", ec))
-      if (e.path().extension() == ".json") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (const auto& f : files) {
-    std::string shown = "levels/" + f.filename().string();
-    std::string name = f.stem().string();
-    if (auto json = ReadJsonFile(f, shown, problems)) content.levels.emplace(name, ParseLevel(std::move(*json), name, shown, kinds, problems, content.tuning.playerWidth));
+  for (const ContentFile& f : files.levels) {
+    std::string name = fs::path(f.name).stem().string();
+    if (auto json = ParseContentFile(f, problems))
+      content.levels.emplace(name, ParseLevel(std::move(*json), name, f.name, kinds, problems, content.tuning.playerWidth));
   }
-  for (const ContentSection& section : ContentSections()) {
-    if (auto json = ReadJsonFile(dir / section.file, section.file, problems)) {
-      ContentReader r(*json, section.file, "$", problems);
+  const std::vector<ContentSection>& sections = ContentSections();
+  for (size_t i = 0; i < sections.size() && i < files.sections.size(); ++i) {
+    if (auto json = ParseContentFile(files.sections[i], problems)) {
+      ContentReader r(*json, sections[i].file, "$", problems);
       if (!json->is_object())
         r.ProblemHere("expected an object");
       else
-        section.validate(r);
-      content.sections[section.file] = std::move(*json);
+        sections[i].validate(r);
+      content.sections[sections[i].file] = std::move(*json);
     }
   }
   CheckRewardedContent(content, kinds, problems);
-  content.stackLevels = LoadStackLevels(dir / kStackLevelsFolder, problems);
+  content.stackLevels = StackLevelsOf(files.stackLevels, problems);
   // Every ingredient letter of a puzzle is one the burger stack knows.
   if (auto it = content.sections.find("minigames.json"); it != content.sections.end()) {
     std::set<char> known;

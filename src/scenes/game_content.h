@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/prefs/prefs_rules.h"
+#include "scenes/content_files.h"
 #include "scenes/content_reader.h"
 #include "scenes/level_data.h"
 #include "scenes/stack_levels.h"
@@ -37,13 +38,27 @@ struct GameTuning {
 struct GameContent {
   std::filesystem::path dir;
   GameTuning tuning;
-  std::map<std::string, LevelData> levels;  // by template name
+  // By template name: every level, or, where the build had checked these very files, those
+  // asked for through Level() so far (the others wait in `unreadLevels`).
+  std::map<std::string, LevelData> levels;
+  std::map<std::string, std::string> unreadLevels;  // level file texts by template name
   std::map<std::string, Json> sections;      // subsystem files by file name (see content_sections.h)
   std::vector<StackLevelData> stackLevels;   // the burger-stack puzzles, puzzle 1 first
+
+  // Every level template's name, in name order.
+  std::vector<std::string> LevelNames() const;
+  // The level template `name`, read from its file's text the first time it is asked for;
+  // nullptr when there is none. (Problems can't be left by then: they are logged.)
+  const LevelData* Level(const std::string& name, const TrackKindRegistry& kinds);
 };
 
 // Reads and validates the content folder; every problem goes to `problems` (nothing throws).
-GameContent LoadGameContent(const std::filesystem::path& dir, const TrackKindRegistry& kinds, ContentProblems& problems);
+// With `checked` the fingerprint of the files (ContentFingerprint): the build found these files
+// sound, so they are not checked again and each level is read when it is first asked for.
+// Any other folder is checked whole, as `--check-content` does.
+GameContent LoadGameContent(const std::filesystem::path& dir, const TrackKindRegistry& kinds, ContentProblems& problems,
+                            uint64_t checked = 0);
+GameContent LoadGameContent(ContentFiles files, const TrackKindRegistry& kinds, ContentProblems& problems, uint64_t checked = 0);
 
 // One content file's text through the same checks as at load (`file` as in the problems:
 // "game.json", "levels/NAME.json" or a subsystem file); for the fuzzer and tools.

@@ -109,10 +109,10 @@ GameMaterials CreateGameMaterials(World& world) {
 
 void RegisterLevelTemplates(World& world, GameSetup& setup) {
   RegisterRewardedTemplates(world, setup);
-  for (auto& [name, data] : setup.content.levels) {
-    const LevelData* level = &data;
+  for (const std::string& name : setup.content.LevelNames()) {
     GameSetup* s = &setup;
-    world.templates().Register("Levels/" + name, [level, s](World& w) {
+    world.templates().Register("Levels/" + name, [name, s](World& w) {
+      const LevelData* level = s->content.Level(name, s->kinds);
       GameObject* root = w.CreateGameObject("Level " + level->name);
       root->AddComponent<LevelMeasurement>()->_value = level->length;
       GameObject* splineObj = w.CreateGameObject("Track Spline", &root->transform());

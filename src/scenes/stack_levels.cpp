@@ -25,7 +25,7 @@ GridCell ReadCell(const ContentReader& r, const std::string& key) {
 
 }  // namespace
 
-GridPuzzle ParseStackLevel(const Json& json, const std::string& shown, ContentProblems& problems) {
+GridPuzzle ParseStackLevel(const Json& json, const std::string& shown, ContentProblems& problems, bool solve) {
   GridPuzzle p;
   ContentReader r(json, shown, "$", problems);
   if (!json.is_object()) {
@@ -36,35 +36,36 @@ GridPuzzle ParseStackLevel(const Json& json, const std::string& shown, ContentPr
   p.rows = r.Strings("rows");
   p.start = ReadCell(r, "start");
   p.finish = ReadCell(r, "finish");
-  if (!r.Has("rows")) return p;
+  if (!r.Has("rows") || !solve) return p;
   for (const auto& [field, message] : CheckGrid(p)) problems.Add(shown, "$." + field, message);
   return p;
 }
 
 std::vector<StackLevelData> LoadStackLevels(const fs::path& folder, ContentProblems& problems) {
+  return StackLevelsOf(ReadContentFolder(folder, kStackLevelsFolder), problems);
+}
+
+std::vector<StackLevelData> StackLevelsOf(const std::vector<ContentFile>& files, ContentProblems& problems, bool solve) {
   std::map<int, StackLevelData> byNumber;
-  std::error_code ec;
   const std::string prefix = "level_";
-  if (fs::is_directory(folder, ec))
-    for (auto& e : fs::directory_iterator(folder, ec)) {
-      if (e.path().extension() != ".json") continue;
-      std::string shown = std::string(kStackLevelsFolder) + "/" + e.path().filename().string();
-      std::string stem = e.path().stem().string();
-      int number = 0;
-      // Past six digits no puzzle is meant (and stoi would throw).
-      bool named = stem.rfind(prefix, 0) == 0 && stem.size() > prefix.size() && stem.size() <= prefix.size() + 6 &&
-                   std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(prefix.size()), stem.end(), [](char c) { return c >= '0' && c <= '9'; });
-      if (named) number = std::stoi(stem.substr(prefix.size()));
-      if (!named || number < 1) {
-        problems.Add(shown, "$", "puzzle files are named level_N.json with N from 1");
-        continue;
-      }
-      if (byNumber.count(number)) {
-        problems.Add(shown, "$", "a second file for puzzle " + std::to_string(number));
-        continue;
-      }
-      if (auto json = ReadJsonFile(e.path(), shown, problems)) byNumber[number] = {shown, ParseStackLevel(*json, shown, problems)};
+  for (const ContentFile& f : files) {
+    const std::string& shown = f.name;
+    std::string stem = fs::path(shown).stem().string();
+    int number = 0;
+    // Past six digits no puzzle is meant (and stoi would throw).
+    bool named = stem.rfind(prefix, 0) == 0 && stem.size() > prefix.size() && stem.size() <= prefix.size() + 6 &&
+                 std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(prefix.size()), stem.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (named) number = std::stoi(stem.substr(prefix.size()));
+    if (!named || number < 1) {
+      problems.Add(shown, "$", "puzzle files are named level_N.json with N from 1");
+      continue;
     }
+    if (byNumber.count(number)) {
+      problems.Add(shown, "$", "a second file for puzzle " + std::to_string(number));
+      continue;
+    }
+    if (auto json = ParseContentFile(f, problems)) byNumber[number] = {shown, ParseStackLevel(*json, shown, problems, solve)};
+  }
   std::vector<StackLevelData> out;
   int expected = 1;
   for (auto& [number, data] : byNumber) {
