@@ -83,10 +83,11 @@ void RegisterBurgerStackTemplates(World& world, GameSetup& setup, const HeadsTun
   Material* heliGlass = ColorMaterial(world, "Helicopter Glass", {0.55f, 0.80f, 0.95f});
   Material* heliRotor = ColorMaterial(world, "Helicopter Rotor", {0.20f, 0.20f, 0.22f});
   Material* pad = ColorMaterial(world, "Helipad", {0.98f, 0.80f, 0.15f});
-  const int total = static_cast<int>(s->content.stackLevels.size());
+  const std::vector<StackLevelData>& puzzles = s->content.StackLevels();
+  const int total = static_cast<int>(puzzles.size());
 
   for (int n = 1; n <= total; ++n) {
-    const GridPuzzle puzzle = s->content.stackLevels[static_cast<size_t>(n - 1)].puzzle;
+    const GridPuzzle puzzle = puzzles[static_cast<size_t>(n - 1)].puzzle;
     world.templates().Register(GridLevel::TemplatePath(n), [s, t, n, puzzle, floor, floorDark, wall, finish, heliBody, heliGlass, heliRotor,
                                                              pad](World& w) {
       const GameAssets& a = s->assets;

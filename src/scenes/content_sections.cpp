@@ -32,8 +32,8 @@ const std::vector<ContentSection>& ContentSections() {
 
 ContentReader SectionReader(const GameContent& content, const std::string& file, ContentProblems& scratch) {
   static const Json empty = Json::object();
-  auto it = content.sections.find(file);
-  return ContentReader(it == content.sections.end() ? empty : it->second, file, "$", scratch);
+  const Json* json = content.Section(file);
+  return ContentReader(json ? *json : empty, file, "$", scratch);
 }
 
 }  // namespace gobble

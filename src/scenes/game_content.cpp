@@ -73,10 +73,13 @@ GameContent LoadCheckedContent(ContentFiles& files, ContentProblems& problems) {
   content.dir = files.dir;
   if (auto json = ParseContentFile(files.game, problems)) content.tuning = ParseTuning(*json, files.game.name, problems);
   for (ContentFile& f : files.levels) content.unreadLevels.emplace(fs::path(f.name).stem().string(), std::move(f.text));
-  for (const ContentFile& f : files.sections)
-    if (auto json = ParseContentFile(f, problems)) content.sections[f.name] = std::move(*json);
-  content.stackLevels = StackLevelsOf(files.stackLevels, problems, false);
+  for (ContentFile& f : files.sections) content.unreadSections.emplace(f.name, std::move(f.text));
+  content.unreadStackLevels = std::move(files.stackLevels);
   return content;
+}
+
+void LogProblems(const ContentProblems& problems) {
+  for (const ContentProblem& p : problems.All()) Log::Error(p.Text());
 }
 
 }  // namespace
@@ -102,8 +105,30 @@ const LevelData* GameContent::Level(const std::string& name, const TrackKindRegi
   level.file = file.name;
   if (auto json = ParseContentFile(file, problems))
     level = ParseLevel(std::move(*json), name, file.name, kinds, problems, tuning.playerWidth);
-  for (const ContentProblem& p : problems.All()) Log::Error(p.Text());
+  LogProblems(problems);
   return &levels.emplace(name, std::move(level)).first->second;
+}
+
+const Json* GameContent::Section(const std::string& file) const {
+  if (auto it = sections.find(file); it != sections.end()) return &it->second;
+  auto unread = unreadSections.find(file);
+  if (unread == unreadSections.end()) return nullptr;
+  const ContentFile f{file, dir / file, true, std::move(unread->second)};
+  unreadSections.erase(unread);
+  ContentProblems problems;
+  std::optional<Json> json = ParseContentFile(f, problems);
+  LogProblems(problems);
+  return json ? &sections.emplace(file, std::move(*json)).first->second : nullptr;
+}
+
+const std::vector<StackLevelData>& GameContent::StackLevels() const {
+  if (!unreadStackLevels.empty()) {
+    ContentProblems problems;
+    stackLevels = StackLevelsOf(unreadStackLevels, problems, false);
+    unreadStackLevels.clear();
+    LogProblems(problems);
+  }
+  return stackLevels;
 }
 
 GameContent LoadGameContent(const fs::path& dir, const TrackKindRegistry& kinds, ContentProblems& problems, uint64_t checked) {

@@ -42,14 +42,23 @@ struct GameContent {
   // asked for through Level() so far (the others wait in `unreadLevels`).
   std::map<std::string, LevelData> levels;
   std::map<std::string, std::string> unreadLevels;  // level file texts by template name
-  std::map<std::string, Json> sections;      // subsystem files by file name (see content_sections.h)
-  std::vector<StackLevelData> stackLevels;   // the burger-stack puzzles, puzzle 1 first
+  // The subsystem files by file name (see content_sections.h) and the burger-stack puzzles,
+  // puzzle 1 first. Where the build had checked the files, each is parsed when it is first
+  // read, so the game scene's wait for the game scene (built behind the splash): read them
+  // through Section() and StackLevels(). (Caches: filled by const reads.)
+  mutable std::map<std::string, Json> sections;
+  mutable std::vector<StackLevelData> stackLevels;
+  mutable std::map<std::string, std::string> unreadSections;  // texts by file name
+  mutable std::vector<ContentFile> unreadStackLevels;
 
   // Every level template's name, in name order.
   std::vector<std::string> LevelNames() const;
   // The level template `name`, read from its file's text the first time it is asked for;
   // nullptr when there is none. (Problems can't be left by then: they are logged.)
   const LevelData* Level(const std::string& name, const TrackKindRegistry& kinds);
+  // The subsystem file `file` (e.g. "player.json"); nullptr when there is none.
+  const Json* Section(const std::string& file) const;
+  const std::vector<StackLevelData>& StackLevels() const;
 };
 
 // Reads and validates the content folder; every problem goes to `problems` (nothing throws).

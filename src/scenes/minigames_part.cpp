@@ -414,7 +414,7 @@ void RegisterMinigameTemplates(World& world, GameSetup& setup, const HeadsTuning
   if (const MinigameSpec* spec = minigames.Find("mukbang"); spec && !spec->templateName.empty() && !minigames.mukbang.goodFoods.empty())
     RegisterMukbangTemplate(world, setup, heads, spec->templateName, minigames.mukbang);
   if (const MinigameSpec* spec = minigames.Find("stack");
-      spec && !spec->templateName.empty() && !minigames.stack.ingredients.empty() && !setup.content.stackLevels.empty())
+      spec && !spec->templateName.empty() && !minigames.stack.ingredients.empty() && !setup.content.StackLevels().empty())
     RegisterBurgerStackTemplates(world, setup, heads, spec->templateName, minigames.stack);
 }
 

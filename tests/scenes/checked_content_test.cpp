@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/prefs/file_prefs_store.h"
 #include "scenes/content_files.h"
+#include "scenes/content_sections.h"
 #include "scenes/game_content.h"
 #include "scenes/game_setup.h"
 #include "scenes/track_kinds.h"
@@ -73,22 +74,34 @@ TEST_F(CheckedContent, ReadsWhatAFullCheckReads) {
   ASSERT_TRUE(fullProblems.Empty()) << fullProblems.Text();
   EXPECT_TRUE(checkedProblems.Empty()) << checkedProblems.Text();
   EXPECT_TRUE(checked.levels.empty()) << "no level is read before it is asked for";
+  EXPECT_TRUE(checked.sections.empty()) << "nor a subsystem file";
+  EXPECT_TRUE(checked.stackLevels.empty()) << "nor a puzzle";
 
   EXPECT_EQ(checked.tuning.levels, full.tuning.levels);
   EXPECT_EQ(checked.tuning.levelNumberKey, full.tuning.levelNumberKey);
   EXPECT_EQ(checked.tuning.speed, full.tuning.speed);
   EXPECT_EQ(checked.tuning.playerWidth, full.tuning.playerWidth);
-  ASSERT_EQ(checked.sections.size(), full.sections.size());
-  for (const auto& [file, json] : full.sections) EXPECT_EQ(checked.sections.at(file).dump(), json.dump()) << file;
-  ASSERT_EQ(checked.stackLevels.size(), full.stackLevels.size());
-  for (size_t i = 0; i < full.stackLevels.size(); ++i) {
-    EXPECT_EQ(checked.stackLevels[i].file, full.stackLevels[i].file);
-    EXPECT_EQ(checked.stackLevels[i].puzzle.rows, full.stackLevels[i].puzzle.rows);
-    EXPECT_EQ(checked.stackLevels[i].puzzle.start.x, full.stackLevels[i].puzzle.start.x);
-    EXPECT_EQ(checked.stackLevels[i].puzzle.finish.y, full.stackLevels[i].puzzle.finish.y);
+  CaptureSink log;
+  ASSERT_EQ(full.sections.size(), ContentSections().size());
+  for (const auto& [file, json] : full.sections) {
+    const Json* read = checked.Section(file);
+    ASSERT_NE(read, nullptr) << file;
+    EXPECT_EQ(read->dump(), json.dump()) << file;
+    EXPECT_EQ(checked.Section(file), read) << file << ": read once";
+  }
+  EXPECT_EQ(checked.Section("nothing.json"), nullptr);
+  const std::vector<StackLevelData>& puzzles = checked.StackLevels();
+  ASSERT_EQ(puzzles.size(), full.StackLevels().size());
+  ASSERT_GT(puzzles.size(), 10u);
+  for (size_t i = 0; i < puzzles.size(); ++i) {
+    EXPECT_EQ(puzzles[i].file, full.stackLevels[i].file);
+    EXPECT_EQ(puzzles[i].puzzle.rows, full.stackLevels[i].puzzle.rows);
+    EXPECT_EQ(puzzles[i].puzzle.start.x, full.stackLevels[i].puzzle.start.x);
+    EXPECT_EQ(puzzles[i].puzzle.start.y, full.stackLevels[i].puzzle.start.y);
+    EXPECT_EQ(puzzles[i].puzzle.finish.x, full.stackLevels[i].puzzle.finish.x);
+    EXPECT_EQ(puzzles[i].puzzle.finish.y, full.stackLevels[i].puzzle.finish.y);
   }
   ASSERT_EQ(checked.LevelNames(), full.LevelNames());
-  CaptureSink log;
   for (const std::string& name : full.LevelNames()) {
     const LevelData* level = checked.Level(name, kinds);
     ASSERT_NE(level, nullptr) << name;
@@ -148,7 +161,8 @@ TEST_F(CheckedContent, ContentThatChangedIsCheckedWhole) {
       EXPECT_NE(atStart.Text().find(c.expected), std::string::npos) << c.name << ":\n" << atStart.Text();
     else
       EXPECT_TRUE(atStart.Empty()) << c.name << ":\n" << atStart.Text();
-    EXPECT_TRUE(content.unreadLevels.empty()) << c.name << ": every level was read and checked";
+    EXPECT_TRUE(content.unreadLevels.empty() && content.unreadSections.empty() && content.unreadStackLevels.empty())
+        << c.name << ": every file was read and checked";
     EXPECT_EQ(content.levels.size(), content.LevelNames().size()) << c.name;
   }
 }
@@ -181,15 +195,20 @@ TEST_F(CheckedContent, ABrokenFileStopsTheStartAndKeepsTheProgress) {
   EXPECT_EQ(ReadText(dir.path() / "data/prefs.json"), stored);
 }
 
-// A level text that can't be read when it is asked for (the fingerprint can't tell every change
-// apart) gives an empty level and the problems in the log, never a crash.
+// A file that can't be read when it is asked for (the fingerprint can't tell every change
+// apart) reads as empty, with the problems in the log, never a crash.
 TEST_F(CheckedContent, ALevelBrokenAfterAllIsLoggedWhenAskedFor) {
   GameContent content;
   content.unreadLevels["Crumbs"] = "{\"length\": ";
   content.unreadLevels["Flat"] = "[]";
+  content.unreadSections["camera.json"] = "{";
+  content.unreadStackLevels.push_back({"stack_levels/level_01.json", "", true, "{\"rows\": 1}"});
   CaptureSink log;
   const LevelData* crumbs = content.Level("Crumbs", kinds);
   const LevelData* flat = content.Level("Flat", kinds);
+  EXPECT_EQ(content.Section("camera.json"), nullptr);
+  ASSERT_EQ(content.StackLevels().size(), 1u);
+  EXPECT_TRUE(content.StackLevels()[0].puzzle.rows.empty());
   ASSERT_NE(crumbs, nullptr);
   ASSERT_NE(flat, nullptr);
   EXPECT_TRUE(crumbs->objects.empty());
@@ -200,6 +219,8 @@ TEST_F(CheckedContent, ALevelBrokenAfterAllIsLoggedWhenAskedFor) {
   };
   EXPECT_TRUE(logged("levels/Crumbs.json: $: not valid JSON: "));
   EXPECT_TRUE(logged("levels/Flat.json: $: expected an object"));
+  EXPECT_TRUE(logged("camera.json: $: not valid JSON: "));
+  EXPECT_TRUE(logged("stack_levels/level_01.json: $.rows: "));
 }
 
 }  // namespace
