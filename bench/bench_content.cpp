@@ -1,5 +1,6 @@
-// Reading the content folder, the largest part of the headless start-up: the whole load with
-// every check, and the JSON parse of the same files alone.
+// Reading the content folder: the whole load with every check (`--check-content`, or a start
+// over content the build did not check), the JSON parse of the same files alone, and what a
+// start over the content the build checked does (read, fingerprint, parse game.json).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "bench_game.h"
 #include "platform/json/json_text.h"
+#include "scenes/content_files.h"
 #include "scenes/game_content.h"
 #include "scenes/track_kinds.h"
 
@@ -55,5 +57,21 @@ void BM_LoadGameContent(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadGameContent)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadCheckedContent(benchmark::State& state) {
+  gobble::TrackKindRegistry kinds;
+  gobble::RegisterTrackKinds(kinds);
+  const uint64_t checked = gobble::ContentFingerprint(gobble::ReadContentFiles(gobble::bench::ContentDir()));
+  for (auto _ : state) {
+    gobble::ContentProblems problems;
+    gobble::GameContent content = gobble::LoadGameContent(gobble::bench::ContentDir(), kinds, problems, checked);
+    if (!problems.Empty() || !content.levels.empty()) {
+      state.SkipWithError("the checked content was read whole");
+      break;
+    }
+    benchmark::DoNotOptimize(content);
+  }
+}
+BENCHMARK(BM_LoadCheckedContent)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

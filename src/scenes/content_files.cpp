@@ -1,7 +1,10 @@
 #include "scenes/content_files.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/json/json_text.h"
 #include "scenes/content_sections.h"
@@ -15,11 +18,10 @@ namespace {
 
 uint64_t g_checkedFingerprint = 0;
 
-ContentFile ReadOne(const fs::path& path, std::string name) {
+ContentFile ReadOne(const std::string& path, std::string name) {
   ContentFile f;
   f.name = std::move(name);
-  f.path = path;
-  f.read = ReadWholeFile(path, f.text);
+  f.read = ReadWholeFile(path.c_str(), f.text);
   return f;
 }
 
@@ -78,15 +80,21 @@ std::optional<Json> ParseContentFile(const ContentFile& file, ContentProblems& p
 }
 
 std::vector<ContentFile> ReadContentFolder(const fs::path& folder, const std::string& shownPrefix) {
-  std::vector<fs::path> paths;
-  std::error_code ec;
-  if (fs::is_directory(folder, ec))
-    for (auto& e : fs::directory_iterator(folder, ec))
-      if (e.path().extension() == ".json") paths.push_back(e.path());
-  std::sort(paths.begin(), paths.end());
+  // Plain names rather than paths: this runs at every start.
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string_view name = e->d_name;
+      // As a path's extension: "x.json", not ".json".
+      if (name.size() > 5 && name.substr(name.size() - 5) == ".json") names.emplace_back(name);
+    }
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
   std::vector<ContentFile> files;
-  files.reserve(paths.size());
-  for (const fs::path& p : paths) files.push_back(ReadOne(p, shownPrefix + "/" + p.filename().string()));
+  files.reserve(names.size());
+  const std::string dir = folder.string() + "/";
+  for (std::string& n : names) files.push_back(ReadOne(dir + n, shownPrefix + "/" + n));
   return files;
 }
 
@@ -96,9 +104,10 @@ ContentFiles ReadContentFiles(const fs::path& dir) {
   std::error_code ec;
   files.folderFound = fs::is_directory(dir, ec);
   if (!files.folderFound) return files;
-  files.game = ReadOne(dir / "game.json", "game.json");
+  const std::string root = dir.string() + "/";
+  files.game = ReadOne(root + "game.json", "game.json");
   files.levels = ReadContentFolder(dir / "levels", "levels");
-  for (const ContentSection& section : ContentSections()) files.sections.push_back(ReadOne(dir / section.file, section.file));
+  for (const ContentSection& section : ContentSections()) files.sections.push_back(ReadOne(root + section.file, section.file));
   files.stackLevels = ReadContentFolder(dir / kStackLevelsFolder, kStackLevelsFolder);
   return files;
 }

@@ -14,7 +14,6 @@ namespace gobble {
 
 struct ContentFile {
   std::string name;  // as problems name it: "game.json", "levels/Meadow.json"
-  std::filesystem::path path;
   bool read = false;  // false: it could not be opened
   std::string text;
 };

@@ -22,8 +22,10 @@ std::string TypeName(const Json& j) { return j.type_name(); }
 
 // One read where the size is known (the content is read at every start). A read that fails
 // ends the text there, as the stream it replaces did.
-bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadWholeFile(const std::filesystem::path& file, std::string& text) { return ReadWholeFile(file.c_str(), text); }
+
+bool ReadWholeFile(const char* file, std::string& text) {
+  const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;

@@ -52,6 +52,7 @@ class ContentProblems {
 
 // The whole file into `text`; false when it can't be opened.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& text);
+bool ReadWholeFile(const char* file, std::string& text);
 
 // Reads the file as JSON; a missing or malformed file is a problem ("$" path) and gives nullopt.
 std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& shownName, ContentProblems& problems);

@@ -97,7 +97,7 @@ const LevelData* GameContent::Level(const std::string& name, const TrackKindRegi
   if (auto it = levels.find(name); it != levels.end()) return &it->second;
   auto unread = unreadLevels.find(name);
   if (unread == unreadLevels.end()) return nullptr;
-  ContentFile file{"levels/" + name + ".json", dir / "levels" / (name + ".json"), true, std::move(unread->second)};
+  ContentFile file{"levels/" + name + ".json", true, std::move(unread->second)};
   unreadLevels.erase(unread);
   ContentProblems problems;
   LevelData level;
@@ -113,7 +113,7 @@ const Json* GameContent::Section(const std::string& file) const {
   if (auto it = sections.find(file); it != sections.end()) return &it->second;
   auto unread = unreadSections.find(file);
   if (unread == unreadSections.end()) return nullptr;
-  const ContentFile f{file, dir / file, true, std::move(unread->second)};
+  const ContentFile f{file, true, std::move(unread->second)};
   unreadSections.erase(unread);
   ContentProblems problems;
   std::optional<Json> json = ParseContentFile(f, problems);

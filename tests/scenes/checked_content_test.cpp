@@ -202,7 +202,7 @@ TEST_F(CheckedContent, ALevelBrokenAfterAllIsLoggedWhenAskedFor) {
   content.unreadLevels["Crumbs"] = "{\"length\": ";
   content.unreadLevels["Flat"] = "[]";
   content.unreadSections["camera.json"] = "{";
-  content.unreadStackLevels.push_back({"stack_levels/level_01.json", "", true, "{\"rows\": 1}"});
+  content.unreadStackLevels.push_back({"stack_levels/level_01.json", true, "{\"rows\": 1}"});
   CaptureSink log;
   const LevelData* crumbs = content.Level("Crumbs", kinds);
   const LevelData* flat = content.Level("Flat", kinds);
