@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -39,12 +40,19 @@ struct FrameSample {
   double us;
   double cpuUs;  // the thread's CPU time: on a shared machine, the wall time less the preemptions
   uint64_t allocs;
+  long faults;  // minor page faults: memory the frame touched for the first time
 };
 
 double ThreadCpuUs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+long ThreadMinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_minflt;
 }
 
 double Percentile(std::vector<double> v, double q) {
@@ -160,6 +168,7 @@ int main(int argc, char** argv) {
     while (world.time().frameCount < o.maxFrames && tracker.EndedCycles() < levels && !tracker.RunOver()) {
       autopilot.BeforeFrame(world);
       const uint64_t before = gobble::bench::AllocationCount();
+      const long faultsBefore = ThreadMinorFaults();
       const double cpuStart = ThreadCpuUs();
       const auto start = std::chrono::steady_clock::now();
       const bool traced = world.time().frameCount + 1 == traceFrame;
@@ -171,7 +180,7 @@ int main(int argc, char** argv) {
       const auto stop = std::chrono::steady_clock::now();
       const double cpuStop = ThreadCpuUs();
       samples.push_back({world.time().frameCount, std::chrono::duration<double, std::micro>(stop - start).count(), cpuStop - cpuStart,
-                         gobble::bench::AllocationCount() - before});
+                         gobble::bench::AllocationCount() - before, ThreadMinorFaults() - faultsBefore});
       tracker.AfterFrame();
       if (gobble::Inventory* inventory = g.setup().assets.inventory)
         peakStack = std::max(peakStack, inventory->Value().Count());
@@ -181,6 +190,12 @@ int main(int argc, char** argv) {
   fs::remove_all(work);
 
   std::cout << lines.str();
+  // GOBBLE_PROFILE_FRAMES_OUT=FILE: every frame's figures, one line each (frame, wall us, thread
+  // cpu us, allocations, page faults), for comparing runs frame by frame.
+  if (const char* framesOut = std::getenv("GOBBLE_PROFILE_FRAMES_OUT")) {
+    std::ofstream out(framesOut);
+    for (const FrameSample& s : samples) out << s.frame << ' ' << s.us << ' ' << s.cpuUs << ' ' << s.allocs << ' ' << s.faults << '\n';
+  }
   std::vector<double> times, cpuTimes;
   uint64_t allocs = 0, allocating = 0;
   for (const FrameSample& s : samples) {
@@ -197,12 +212,12 @@ int main(int argc, char** argv) {
   std::sort(samples.begin(), samples.end(), [](const FrameSample& a, const FrameSample& b) { return a.us > b.us; });
   std::printf("slowest frames:\n");
   for (size_t i = 0; i < std::min<size_t>(8, samples.size()); ++i)
-    std::printf("  frame=%lld %.1fus cpu=%.1fus allocs=%llu\n", static_cast<long long>(samples[i].frame), samples[i].us,
-                samples[i].cpuUs, static_cast<unsigned long long>(samples[i].allocs));
+    std::printf("  frame=%lld %.1fus cpu=%.1fus allocs=%llu faults=%ld\n", static_cast<long long>(samples[i].frame), samples[i].us,
+                samples[i].cpuUs, static_cast<unsigned long long>(samples[i].allocs), samples[i].faults);
   std::sort(samples.begin(), samples.end(), [](const FrameSample& a, const FrameSample& b) { return a.cpuUs > b.cpuUs; });
   std::printf("most thread cpu:\n");
   for (size_t i = 0; i < std::min<size_t>(8, samples.size()); ++i)
-    std::printf("  frame=%lld %.1fus cpu=%.1fus allocs=%llu\n", static_cast<long long>(samples[i].frame), samples[i].us,
-                samples[i].cpuUs, static_cast<unsigned long long>(samples[i].allocs));
+    std::printf("  frame=%lld %.1fus cpu=%.1fus allocs=%llu faults=%ld\n", static_cast<long long>(samples[i].frame), samples[i].us,
+                samples[i].cpuUs, static_cast<unsigned long long>(samples[i].allocs), samples[i].faults);
   return 0;
 }

@@ -147,6 +147,10 @@ void RegisterLevelTemplates(World& world, GameSetup& setup) {
 
 void RegisterScenes(World& world, GameSetup& setup) {
   GameSetup* s = &setup;
+  // The game scene loads behind the splash's loading bar: meanwhile the heap that its build and
+  // a level cycle grow into (some 3 MiB with a 200-item gate) gets its pages touched, a little
+  // each frame, instead of on the frames that first need them.
+  world.scenes().ReserveHeapWhileLoading(6u << 20, 64u << 10);
 
   world.scenes().Register(0, "Startup", [s](World& w) {
     const GameTuning& t = s->content.tuning;

@@ -14,6 +14,9 @@ void ObstacleHitFaller::Awake() {
   _signalFireable = Cast<ISignalFireable>(_signalBus);
   _pickups = Cast<IReadable<PickupListView>>(_inventory)->Value();
   _pickupsInventory = Cast<IListModifiable<Pickup*>>(_inventory);
+  world().tweens().Reserve(kLaunchRoom * kTweensPerLaunch + kOtherTweens);
+  _hit.reserve(kLaunchRoom);
+  _launching.reserve(kLaunchRoom);
 }
 
 void ObstacleHitFaller::OnEnable() {
@@ -57,7 +60,8 @@ void ObstacleHitFaller::LaunchPickups(const std::vector<Pickup*>& items) {
   _signalFireable->Fire(SoundSignal(SFx::HitLimbo));
   TweenManager& tweens = world().tweens();
   // A copy: the caller's list may be this component's own scratch list.
-  for (Pickup* item : std::vector<Pickup*>(items)) {
+  _launching.assign(items.begin(), items.end());
+  for (Pickup* item : _launching) {
     _pickupsInventory->Remove(item);
     Transform& t = item->transform();
     Vec3 d = world().random().InsideUnitSphere();

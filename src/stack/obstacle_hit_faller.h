@@ -20,6 +20,11 @@ class ObstacleHitFaller : public Component {
  public:
   // A pole takes the items whose height is this close to its own.
   static constexpr float kDandaReach = 1.0f;
+  // Stacks up to this tall are flung without growing the tween pool in the hit's frame: a
+  // launch takes a sequence, a move and a spin per item, on top of what else is tweening.
+  static constexpr size_t kLaunchRoom = 256;
+  static constexpr size_t kTweensPerLaunch = 3;
+  static constexpr size_t kOtherTweens = 256;
 
   // Scene data.
   Object* _signalBus = nullptr;
@@ -46,6 +51,7 @@ class ObstacleHitFaller : public Component {
   PickupListView _pickups;
   IListModifiable<Pickup*>* _pickupsInventory = nullptr;
   std::vector<Pickup*> _hit;  // candidates of the current hit, storage reused
+  std::vector<Pickup*> _launching;  // what LaunchPickups walks, storage reused
 };
 
 }  // namespace gobble

@@ -65,7 +65,14 @@ void SceneManager::RemoveActiveSceneChanged(int id) {
   std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
 }
 
+void SceneManager::ReserveHeapWhileLoading(size_t bytes, size_t perFrame) {
+  heapReserve_.SetTarget(bytes);
+  heapReservePerFrame_ = perFrame;
+}
+
 void SceneManager::Replace(const Entry& e) {
+  // A reserve under way ends as a scene activates: the scene's build is what it is for.
+  if (heapReserve_.Taken() > 0) heapReserve_.Finish();
   // Tear the old scene down first (persistent objects live in their own scene), then build.
   std::unique_ptr<Scene> old = std::move(active_);
   if (old) world_.DestroyAllInScene(old.get());
@@ -90,12 +97,15 @@ void SceneManager::Replace(const Entry& e) {
 void SceneManager::EndOfFrame() {
   previous_.reset();
   // Background loads complete one frame after they were requested.
+  bool waiting = false;
   for (auto& op : loads_) {
     if (!op->loaded_) {
       op->loaded_ = true;
       continue;
     }
+    waiting = waiting || !op->allowSceneActivation;
   }
+  if (waiting && heapReserve_.Pending()) heapReserve_.Step(heapReservePerFrame_);
   for (size_t i = 0; i < loads_.size(); ++i) {
     auto op = loads_[i];
     if (op->loaded_ && op->allowSceneActivation && !op->done_) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/heap_reserve.h"
+
 namespace gobble {
 
 class World;
@@ -63,6 +65,12 @@ class SceneManager {
   int AddActiveSceneChanged(SceneChanged fn);
   void RemoveActiveSceneChanged(int id);
 
+  // While a background load waits for its activation, each frame touches `perFrame` bytes of
+  // heap towards `bytes` in all (see HeapReserve), handed back when the target is reached or a
+  // scene activates: the first frames of the loaded scene then find their memory ready.
+  void ReserveHeapWhileLoading(size_t bytes, size_t perFrame);
+  size_t HeapReserved() const { return heapReserve_.Taken(); }
+
   // World calls this at the end of each frame.
   void EndOfFrame();
 
@@ -85,6 +93,8 @@ class SceneManager {
   std::vector<std::shared_ptr<AsyncOperation>> loads_;
   std::vector<std::pair<int, SceneChanged>> listeners_;
   int nextListener_ = 1;
+  HeapReserve heapReserve_;
+  size_t heapReservePerFrame_ = 0;
 };
 
 }  // namespace gobble

@@ -14,7 +14,8 @@
 //   9. timed routines
 //  10. after-frame updates (LateUpdate), in creation order
 //  11. deferred destruction (disable, then destroy hooks; references read as none after)
-//  12. a pending scene change
+//  12. a pending scene change (while a background load waits for its activation: a slice of
+//      the heap reserve, see SceneManager::ReserveHeapWhileLoading)
 #include <cstdint>
 #include <functional>
 #include <memory>

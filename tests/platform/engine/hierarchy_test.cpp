@@ -221,6 +221,34 @@ TEST(Scenes, PersistentObjectsSurviveASceneChangeWithoutASecondCreation) {
   EXPECT_EQ(world.Find("splash"), nullptr);
 }
 
+// The heap reserve is taken only on frames where a background load waits for its activation,
+// a slice at a time, and ends at the target or when a scene activates, whichever comes first.
+TEST(Scenes, HeapIsReservedOnlyWhileALoadWaits) {
+  struct Case {
+    int waitFrames;
+    size_t expected;
+  };
+  constexpr size_t kSlice = HeapReserve::kBlock;
+  for (Case c : {Case{2, 2 * kSlice}, Case{10, 4 * kSlice}}) {
+    World world;
+    world.scenes().Register(0, "Startup", [](World& w) { w.CreateGameObject("splash"); });
+    world.scenes().Register(1, "Game", [](World& w) { w.CreateGameObject("game"); });
+    world.scenes().ReserveHeapWhileLoading(4 * kSlice, kSlice);
+    world.scenes().LoadSceneNow(0);
+    world.Step(1.0f / 60, 3);
+    EXPECT_EQ(world.scenes().HeapReserved(), 0u) << "nothing loads yet";
+    auto op = world.scenes().LoadSceneAsync(1);
+    op->allowSceneActivation = false;
+    world.Step(1.0f / 60);  // the load completes; its activation waits from the next frame on
+    world.Step(1.0f / 60, c.waitFrames);
+    EXPECT_EQ(world.scenes().HeapReserved(), c.expected) << c.waitFrames << " frames waiting";
+    op->allowSceneActivation = true;
+    world.Step(1.0f / 60, 3);
+    EXPECT_EQ(world.scenes().activeScene()->name(), "Game");
+    EXPECT_EQ(world.scenes().HeapReserved(), c.expected) << "the reserve ends with the activation";
+  }
+}
+
 TEST(Timers, NamedDelayedCallsRunOnScaledTimeAndCancelByName) {
   Journal j;
   World world;
