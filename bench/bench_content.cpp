@@ -74,4 +74,28 @@ void BM_LoadCheckedContent(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCheckedContent)->Unit(benchmark::kMicrosecond);
 
+// What building a level of checked content adds the first time: its file parsed and read
+// (items: levels).
+void BM_ReadCheckedLevel(benchmark::State& state) {
+  gobble::TrackKindRegistry kinds;
+  gobble::RegisterTrackKinds(kinds);
+  gobble::ContentProblems problems;
+  const uint64_t checked = gobble::ContentFingerprint(gobble::ReadContentFiles(gobble::bench::ContentDir()));
+  const gobble::GameContent start = gobble::LoadGameContent(gobble::bench::ContentDir(), kinds, problems, checked);
+  const std::vector<std::string> names = start.LevelNames();
+  for (auto _ : state) {
+    state.PauseTiming();
+    gobble::GameContent content;
+    content.tuning = start.tuning;
+    content.unreadLevels = start.unreadLevels;
+    state.ResumeTiming();
+    for (const std::string& name : names) benchmark::DoNotOptimize(content.Level(name, kinds));
+    state.PauseTiming();
+    content = {};
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * names.size()));
+}
+BENCHMARK(BM_ReadCheckedLevel)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
