@@ -75,6 +75,15 @@ struct DesktopWindow::State {
   Clock::time_point lastFrame;
   bool hasLastFrame = false;
   GLuint captureFbo = 0, captureColor = 0, captureDepth = 0;
+  GLuint captureMsFbo = 0, captureMsColor = 0, captureMsDepth = 0;
+
+  void FreeCapture() {
+    for (GLuint* fbo : {&captureFbo, &captureMsFbo})
+      if (*fbo) glDeleteFramebuffers(1, fbo);
+    for (GLuint* rb : {&captureColor, &captureDepth, &captureMsColor, &captureMsDepth})
+      if (*rb) glDeleteRenderbuffers(1, rb);
+    captureFbo = captureColor = captureDepth = captureMsFbo = captureMsColor = captureMsDepth = 0;
+  }
   int captureWidth = 0, captureHeight = 0;
 };
 
@@ -394,30 +403,44 @@ CapturedFrame DesktopWindow::Capture(World& world) {
   int w = r.screenWidth(), h = r.screenHeight();
   State& s = *_s;
   if (s.captureFbo == 0 || s.captureWidth != w || s.captureHeight != h) {
-    if (s.captureFbo) {
-      glDeleteFramebuffers(1, &s.captureFbo);
-      glDeleteRenderbuffers(1, &s.captureColor);
-      glDeleteRenderbuffers(1, &s.captureDepth);
-    }
-    glGenFramebuffers(1, &s.captureFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.captureFbo);
-    glGenRenderbuffers(1, &s.captureColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, s.captureColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.captureColor);
-    glGenRenderbuffers(1, &s.captureDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, s.captureDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.captureDepth);
+    s.FreeCapture();
+    // Drawn multisampled, as the window is, and resolved into a plain picture to read.
+    auto make = [&](GLuint& fbo, GLuint& color, GLuint& depth, int samples) {
+      glGenFramebuffers(1, &fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      glGenRenderbuffers(1, &color);
+      glBindRenderbuffer(GL_RENDERBUFFER, color);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+      glGenRenderbuffers(1, &depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+      return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    };
     s.captureWidth = w;
     s.captureHeight = h;
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!make(s.captureFbo, s.captureColor, s.captureDepth, 0)) {
       _error = "capture framebuffer is incomplete";
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       return frame;
     }
+    const int samples = std::max(0, s.options.msaaSamples);
+    if (samples > 0 && !make(s.captureMsFbo, s.captureMsColor, s.captureMsDepth, samples)) {
+      glDeleteFramebuffers(1, &s.captureMsFbo);
+      glDeleteRenderbuffers(1, &s.captureMsColor);
+      glDeleteRenderbuffers(1, &s.captureMsDepth);
+      s.captureMsFbo = s.captureMsColor = s.captureMsDepth = 0;
+    }
   }
-  s.renderer.Draw(world, Letterbox::Fit(w, h, w, h), s.captureFbo);
+  if (s.captureMsFbo) {
+    s.renderer.Draw(world, Letterbox::Fit(w, h, w, h), s.captureMsFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.captureMsFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.captureFbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else {
+    s.renderer.Draw(world, Letterbox::Fit(w, h, w, h), s.captureFbo);
+  }
 
   std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, s.captureFbo);
@@ -432,6 +455,8 @@ CapturedFrame DesktopWindow::Capture(World& world) {
     std::memcpy(frame.rgba.data() + static_cast<size_t>(y) * row, bottomUp.data() + static_cast<size_t>(h - 1 - y) * row, row);
   return frame;
 }
+
+int DesktopWindow::offscreenPicturesLastFrame() const { return isOpen() ? _s->renderer.lastFrameStats().offscreenPictures : 0; }
 
 bool DesktopWindow::Screenshot(const std::filesystem::path& png, World& world) {
   CapturedFrame frame = Capture(world);
@@ -452,11 +477,7 @@ void DesktopWindow::Close() {
   }
   if (_s->window && _s->context) {
     SDL_GL_MakeCurrent(_s->window, _s->context);
-    if (_s->captureFbo) {
-      glDeleteFramebuffers(1, &_s->captureFbo);
-      glDeleteRenderbuffers(1, &_s->captureColor);
-      glDeleteRenderbuffers(1, &_s->captureDepth);
-    }
+    _s->FreeCapture();
     _s->overlay.Shutdown();
     _s->renderer.Shutdown();
     SDL_GL_MakeCurrent(_s->window, nullptr);

@@ -87,6 +87,8 @@ class DesktopWindow {
   // Draws the world into a picture of the virtual screen's size, independent of the window.
   CapturedFrame Capture(World& world);
   bool Screenshot(const std::filesystem::path& png, World& world);
+  // Whole-picture passes the last drawn frame made besides the scene itself (zero when closed).
+  int offscreenPicturesLastFrame() const;
 
   void Close();
 

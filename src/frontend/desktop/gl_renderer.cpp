@@ -278,6 +278,24 @@ void CullBackFaces(PrimitiveShape shape, const Mat4& viewProj, const Mat4& model
 
 bool IsDrunkShader(const Material* m) { return m && m->shaderName() == drunk_vision::kShaderName; }
 
+// Do the effects' blits only carry the camera's picture onto the screen unchanged (an effect at
+// rest copies)? Then the scene can be drawn straight onto the screen: an offscreen picture, its
+// resolve and a full-screen copy cost the software renderer a third of a frame.
+bool OnlyCopiesToScreen(const std::vector<BlitCommand>& blits, const RenderTexture* scene, const RenderTexture* screen) {
+  std::vector<const RenderTexture*> holdingScene{scene};
+  auto holds = [&](const RenderTexture* t) { return std::find(holdingScene.begin(), holdingScene.end(), t) != holdingScene.end(); };
+  for (const BlitCommand& b : blits) {
+    if (IsDrunkShader(b.material.Get())) return false;
+    const RenderTexture* from = b.source.Get();
+    const RenderTexture* to = b.destination.Get();
+    if (!from || !to) continue;
+    const bool carries = holds(from);
+    std::erase(holdingScene, to);
+    if (carries) holdingScene.push_back(to);
+  }
+  return blits.empty() || holds(screen);
+}
+
 }  // namespace
 
 GlRenderer::PixelRect GlRenderer::CameraViewport(const Letterbox& box, const ViewportRect& r) {
@@ -746,15 +764,24 @@ void GlRenderer::Draw(World& world, const Letterbox& box, uint32_t framebuffer) 
   _virtualWidth = box.virtualWidth;
   _virtualHeight = box.virtualHeight;
   FrameDrawList frame = CollectFrame(world, _font.loaded() ? &_font : nullptr);
+  _stats = {};
 
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_CULL_FACE);
-  glViewport(0, 0, box.windowWidth, box.windowHeight);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClearDepth(1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The black bars, cleared once the first shadow map is drawn: cleared before it, the
+  // software renderer would write the whole cleared window out when the shadow map's picture
+  // is bound, and read it back for the scene.
+  bool windowCleared = false;
+  auto clearWindow = [&] {
+    if (windowCleared) return;
+    windowCleared = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, box.windowWidth, box.windowHeight);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
 
   float time = static_cast<float>(world.time().time);
   const float scale = RenderScale(world.device().renderingWidth(), world.device().currentResolution().width);
@@ -762,7 +789,11 @@ void GlRenderer::Draw(World& world, const Letterbox& box, uint32_t framebuffer) 
     PixelRect vp = CameraViewport(box, pass.rect);
     if (vp.w <= 0 || vp.h <= 0) return;
     pass.shadows = light.shadowStrength > 0 && !pass.orthographic && !pass.opaque.empty();
-    if (pass.shadows) DrawShadowMap(pass, pass.lightViewProjection);
+    if (pass.shadows) {
+      DrawShadowMap(pass, pass.lightViewProjection);
+      ++_stats.shadowMaps;
+    }
+    clearWindow();
 
     // A camera with full-screen effects draws into a picture of its own, which the effects
     // then draw onto the screen.
@@ -777,10 +808,11 @@ void GlRenderer::Draw(World& world, const Letterbox& box, uint32_t framebuffer) 
       _screenTexture.height = vp.h;
       blits = world.render().RunPostProcess(*cam, _sceneTexture, _screenTexture);
     }
-    if (blits.empty() && sv.w == vp.w && sv.h == vp.h) {
+    if (sv.w == vp.w && sv.h == vp.h && OnlyCopiesToScreen(blits, &_sceneTexture, &_screenTexture)) {
       glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
       DrawScene(pass, frame, vp);
     } else {
+      ++_stats.offscreenPictures;
       Target& t = TargetFor(&_sceneTexture, sv.w, sv.h, true);
       // (A camera that clears only depth sees a black picture under its own here.)
       glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo ? t.msFbo : t.fbo);
@@ -818,6 +850,7 @@ void GlRenderer::Draw(World& world, const Letterbox& box, uint32_t framebuffer) 
   std::stable_sort(inInterface.begin(), inInterface.end(), [](const CameraPass* a, const CameraPass* b) {
     return a->camera->interfaceSortingOrder < b->camera->interfaceSortingOrder;
   });
+  clearWindow();
   for (CameraPass* pass : inInterface) {
     const int upTo = pass->camera->interfaceSortingOrder;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

@@ -60,6 +60,13 @@ class GlRenderer {
   // size: black bars, then the game inside the letterbox's viewport.
   void Draw(World& world, const Letterbox& box, uint32_t framebuffer);
 
+  // What the last Draw cost in whole-picture passes beyond drawing the scene onto the screen.
+  struct FrameStats {
+    int offscreenPictures = 0;  // cameras drawn into a picture of their own (effects, a lower render scale)
+    int shadowMaps = 0;
+  };
+  const FrameStats& lastFrameStats() const { return _stats; }
+
   // Draws virtual-screen triangles (atlas coverage, as the interface) over the picture.
   void DrawScreenVertices(const std::vector<ColorVertex>& vertices, const Letterbox& box, uint32_t framebuffer);
 
@@ -124,6 +131,7 @@ class GlRenderer {
   RenderTexture _sceneTexture, _screenTexture;  // what a camera with effects drew; the screen
   FontAtlas _font;
   int _virtualWidth = 1, _virtualHeight = 1;
+  FrameStats _stats;
 };
 
 }  // namespace gobble

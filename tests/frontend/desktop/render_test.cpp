@@ -524,5 +524,28 @@ TEST_F(OffscreenRenderTest, TheDoubleVisionPassDistortsTheSceneButNotTheInterfac
   EXPECT_NEAR(fadedCorner.b, plainCorner.b, 12) << "faded out: the edge is as bright as without the effect";
 }
 
+// An effect at rest only copies the picture: the scene then goes straight onto the screen, with no
+// offscreen picture, resolve and copy (a third of a frame on the software renderer), and the
+// picture is exactly the one without the effect.
+TEST_F(OffscreenRenderTest, EffectsThatOnlyCopyDrawTheSceneStraightOntoTheScreen) {
+  CapturedFrame plain = Capture();
+  EXPECT_EQ(window_->offscreenPicturesLastFrame(), 0);
+  auto* first = camera->gameObject().AddComponent<BlitEffect>();
+  world.Step(kDt);
+  CapturedFrame copied = Capture();
+  EXPECT_EQ(window_->offscreenPicturesLastFrame(), 0) << "one plain copy";
+  EXPECT_TRUE(copied.rgba == plain.rgba) << "the same picture";
+  camera->gameObject().AddComponent<BlitEffect>();
+  world.Step(kDt);
+  CapturedFrame chained = Capture();
+  EXPECT_EQ(window_->offscreenPicturesLastFrame(), 0) << "two copies through a temporary";
+  EXPECT_TRUE(chained.rgba == plain.rgba) << "the same picture";
+
+  first->material = world.CreateAsset<Material>("Drunk", world.render().RegisterShader(drunk_vision::kShaderName));
+  world.Step(kDt);
+  Capture();
+  EXPECT_EQ(window_->offscreenPicturesLastFrame(), 1) << "the double-vision pass needs the picture";
+}
+
 }  // namespace
 }  // namespace gobble::testing
