@@ -54,7 +54,7 @@ bool DebugOverlay::ProcessEvent(const SDL_Event& e) {
   return mouse && e.type != SDL_MOUSEBUTTONUP && ImGui::GetIO().WantCaptureMouse;
 }
 
-void DebugOverlay::Draw(World& world, float frameSeconds) {
+void DebugOverlay::Draw(World& world, float frameSeconds, const std::string& renderLine) {
   if (!_active) return;
   _smoothedSeconds += (frameSeconds - _smoothedSeconds) * 0.1f;
   ImGui_ImplOpenGL3_NewFrame();
@@ -67,6 +67,7 @@ void DebugOverlay::Draw(World& world, float frameSeconds) {
     const Time& t = world.time();
     ImGui::Text("%.1f fps  (%.2f ms)", _smoothedSeconds > 0 ? 1.0f / _smoothedSeconds : 0.0f, _smoothedSeconds * 1000);
     ImGui::Text("frame %lld  time %.2f s  scale %.2f", static_cast<long long>(t.frameCount), t.time, static_cast<double>(t.timeScale));
+    if (!renderLine.empty()) ImGui::TextUnformatted(renderLine.c_str());
     ImGui::Separator();
     ImGui::Text("objects %zu  components %zu", world.ObjectCount(), world.ComponentCount());
     const RenderSystem& r = world.render();
@@ -107,7 +108,7 @@ bool DebugOverlay::Init(SDL_Window*, SDL_GLContext, std::string& error) {
   return false;
 }
 bool DebugOverlay::ProcessEvent(const SDL_Event&) { return false; }
-void DebugOverlay::Draw(World&, float) {}
+void DebugOverlay::Draw(World&, float, const std::string&) {}
 void DebugOverlay::Shutdown() { _active = false; }
 
 #endif

@@ -22,8 +22,8 @@ class DebugOverlay {
   bool active() const { return _active; }
   // True when the overlay took the event (the game should not see it).
   bool ProcessEvent(const SDL_Event& event);
-  // Draws over what is in the framebuffer now.
-  void Draw(World& world, float frameSeconds);
+  // Draws over what is in the framebuffer now; `renderLine` says what the frame cost to draw.
+  void Draw(World& world, float frameSeconds, const std::string& renderLine = {});
   void Shutdown();
 
  private:

@@ -374,7 +374,12 @@ void DesktopWindow::Render(World& world) {
     _s->pause.Layout(r.screenWidth(), r.screenHeight());
     _s->renderer.DrawScreenVertices(_s->pause.Vertices(&_s->renderer.font()), box, 0);
   }
-  _s->overlay.Draw(world, _frameSeconds);
+  if (_s->overlay.active()) {
+    const RenderStats& st = _s->renderer.lastFrameStats();
+    _s->overlay.Draw(world, _frameSeconds,
+                     "meshes " + std::to_string(st.meshesDrawn) + " (culled " + std::to_string(st.meshesCulled) + ")  shadow maps " +
+                         std::to_string(st.shadowMaps) + "  offscreen " + std::to_string(st.offscreenPictures));
+  }
   SDL_GL_SwapWindow(_s->window);
 
   Clock::time_point now = Clock::now();
@@ -456,7 +461,7 @@ CapturedFrame DesktopWindow::Capture(World& world) {
   return frame;
 }
 
-int DesktopWindow::offscreenPicturesLastFrame() const { return isOpen() ? _s->renderer.lastFrameStats().offscreenPictures : 0; }
+RenderStats DesktopWindow::renderStats() const { return isOpen() ? _s->renderer.lastFrameStats() : RenderStats{}; }
 
 bool DesktopWindow::Screenshot(const std::filesystem::path& png, World& world) {
   CapturedFrame frame = Capture(world);

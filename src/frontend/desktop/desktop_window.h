@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "frontend/desktop/png_writer.h"
+#include "frontend/desktop/render_stats.h"
 #include "platform/math/vec.h"
 
 namespace gobble {
@@ -87,8 +88,8 @@ class DesktopWindow {
   // Draws the world into a picture of the virtual screen's size, independent of the window.
   CapturedFrame Capture(World& world);
   bool Screenshot(const std::filesystem::path& png, World& world);
-  // Whole-picture passes the last drawn frame made besides the scene itself (zero when closed).
-  int offscreenPicturesLastFrame() const;
+  // What the last drawn frame cost (all zero when closed).
+  RenderStats renderStats() const;
 
   void Close();
 

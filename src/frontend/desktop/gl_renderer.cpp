@@ -356,6 +356,8 @@ bool GlRenderer::Init(const std::vector<std::filesystem::path>& fontFiles, std::
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
     g.indexCount = static_cast<int>(m.indices.size());
+    g.boundsMin = m.boundsMin;
+    g.boundsMax = m.boundsMax;
   }
 
   glGenVertexArrays(1, &_streamVao);
@@ -529,6 +531,11 @@ void GlRenderer::DrawShadowMap(const CameraPass& pass, Mat4& lightViewProj) {
   glUniformMatrix4fv(_uDepthViewProj, 1, GL_FALSE, lightViewProj.data());
   for (const MeshDraw& d : pass.opaque) {
     if (!d.castsShadow) continue;
+    if (Culled(d, lightViewProj)) {
+      ++_stats.meshesCulled;
+      continue;
+    }
+    ++_stats.meshesDrawn;
     const GpuMesh& g = _meshes[static_cast<size_t>(d.shape)];
     glUniformMatrix4fv(_uDepthModel, 1, GL_FALSE, d.model.data());
     CullBackFaces(d.shape, lightViewProj, d.model);
@@ -537,6 +544,24 @@ void GlRenderer::DrawShadowMap(const CameraPass& pass, Mat4& lightViewProj) {
   }
   glDisable(GL_CULL_FACE);
   glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+// A mesh whose bounding box lies wholly beyond one side of the view is left out: each draw
+// costs the software renderer its vertices and setup on the one thread that feeds it.
+bool GlRenderer::Culled(const MeshDraw& d, const Mat4& viewProj) const {
+  const GpuMesh& g = _meshes[static_cast<size_t>(d.shape)];
+  const Mat4 m = viewProj * d.model;
+  unsigned outside = 0x3f;  // sides every corner so far lies beyond: -x, +x, -y, +y, near, far
+  for (int i = 0; i < 8 && outside; ++i) {
+    const Vec3 p{(i & 1) ? g.boundsMax.x : g.boundsMin.x, (i & 2) ? g.boundsMax.y : g.boundsMin.y,
+                 (i & 4) ? g.boundsMax.z : g.boundsMin.z};
+    float c[4];
+    for (int r = 0; r < 4; ++r) c[r] = m(r, 0) * p.x + m(r, 1) * p.y + m(r, 2) * p.z + m(r, 3);
+    const unsigned beyond = (c[0] < -c[3] ? 1u : 0u) | (c[0] > c[3] ? 2u : 0u) | (c[1] < -c[3] ? 4u : 0u) |
+                            (c[1] > c[3] ? 8u : 0u) | (c[2] < -c[3] ? 16u : 0u) | (c[2] > c[3] ? 32u : 0u);
+    outside &= beyond;
+  }
+  return outside != 0;
 }
 
 void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const CameraPass& pass, bool blended, const Mat4* lightViewProj) {
@@ -562,6 +587,11 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const CameraPass
   bool fog = !pass.orthographic && pass.fog;
   glUniform2f(_uFog, fog ? light.fogStart : 0.0f, fog ? light.fogEnd : 0.0f);
   for (const MeshDraw& d : draws) {
+    if (Culled(d, pass.viewProjection)) {
+      ++_stats.meshesCulled;
+      continue;
+    }
+    ++_stats.meshesDrawn;
     const GpuMesh& g = _meshes[static_cast<size_t>(d.shape)];
     glUniformMatrix4fv(_uModel, 1, GL_FALSE, d.model.data());
     // Opaque materials ignore their alpha.

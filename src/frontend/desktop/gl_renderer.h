@@ -13,6 +13,7 @@
 #include "frontend/desktop/draw_lists.h"
 #include "frontend/desktop/font_atlas.h"
 #include "frontend/desktop/letterbox.h"
+#include "frontend/desktop/render_stats.h"
 #include "platform/render/material.h"
 
 namespace gobble {
@@ -60,12 +61,7 @@ class GlRenderer {
   // size: black bars, then the game inside the letterbox's viewport.
   void Draw(World& world, const Letterbox& box, uint32_t framebuffer);
 
-  // What the last Draw cost in whole-picture passes beyond drawing the scene onto the screen.
-  struct FrameStats {
-    int offscreenPictures = 0;  // cameras drawn into a picture of their own (effects, a lower render scale)
-    int shadowMaps = 0;
-  };
-  const FrameStats& lastFrameStats() const { return _stats; }
+  const RenderStats& lastFrameStats() const { return _stats; }
 
   // Draws virtual-screen triangles (atlas coverage, as the interface) over the picture.
   void DrawScreenVertices(const std::vector<ColorVertex>& vertices, const Letterbox& box, uint32_t framebuffer);
@@ -77,6 +73,7 @@ class GlRenderer {
   struct GpuMesh {
     uint32_t vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
+    Vec3 boundsMin, boundsMax;
   };
   // A picture a camera or an effect draws into.
   struct Target {
@@ -103,6 +100,7 @@ class GlRenderer {
   void DrawSky(const CameraPass& pass);
   void DrawShadowMap(const CameraPass& pass, Mat4& lightViewProj);
   void DrawMeshes(const std::vector<MeshDraw>& draws, const CameraPass& pass, bool blended, const Mat4* lightViewProj);
+  bool Culled(const MeshDraw& d, const Mat4& viewProj) const;
   void DrawColored(const ColorVertex* vertices, size_t count, const Mat4& matrix);
   void RunBlits(const std::vector<BlitCommand>& blits, const RenderTexture& source, const RenderTexture& destination,
                 uint32_t framebuffer, PixelRect vp, float time);
@@ -131,7 +129,7 @@ class GlRenderer {
   RenderTexture _sceneTexture, _screenTexture;  // what a camera with effects drew; the screen
   FontAtlas _font;
   int _virtualWidth = 1, _virtualHeight = 1;
-  FrameStats _stats;
+  RenderStats _stats;
 };
 
 }  // namespace gobble

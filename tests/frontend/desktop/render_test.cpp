@@ -529,22 +529,64 @@ TEST_F(OffscreenRenderTest, TheDoubleVisionPassDistortsTheSceneButNotTheInterfac
 // picture is exactly the one without the effect.
 TEST_F(OffscreenRenderTest, EffectsThatOnlyCopyDrawTheSceneStraightOntoTheScreen) {
   CapturedFrame plain = Capture();
-  EXPECT_EQ(window_->offscreenPicturesLastFrame(), 0);
+  EXPECT_EQ(window_->renderStats().offscreenPictures, 0);
   auto* first = camera->gameObject().AddComponent<BlitEffect>();
   world.Step(kDt);
   CapturedFrame copied = Capture();
-  EXPECT_EQ(window_->offscreenPicturesLastFrame(), 0) << "one plain copy";
+  EXPECT_EQ(window_->renderStats().offscreenPictures, 0) << "one plain copy";
   EXPECT_TRUE(copied.rgba == plain.rgba) << "the same picture";
   camera->gameObject().AddComponent<BlitEffect>();
   world.Step(kDt);
   CapturedFrame chained = Capture();
-  EXPECT_EQ(window_->offscreenPicturesLastFrame(), 0) << "two copies through a temporary";
+  EXPECT_EQ(window_->renderStats().offscreenPictures, 0) << "two copies through a temporary";
   EXPECT_TRUE(chained.rgba == plain.rgba) << "the same picture";
 
   first->material = world.CreateAsset<Material>("Drunk", world.render().RegisterShader(drunk_vision::kShaderName));
   world.Step(kDt);
   Capture();
-  EXPECT_EQ(window_->offscreenPicturesLastFrame(), 1) << "the double-vision pass needs the picture";
+  EXPECT_EQ(window_->renderStats().offscreenPictures, 1) << "the double-vision pass needs the picture";
+}
+
+// Meshes wholly outside the view (behind the camera, off to a side, past the shadowed square)
+// are not sent to the graphics library; one reaching into the view is, and the picture stays.
+TEST_F(OffscreenRenderTest, MeshesOutsideTheViewAreLeftOutAndThePictureStays) {
+  CapturedFrame before = Capture();
+  const RenderStats was = window_->renderStats();
+  EXPECT_EQ(was.meshesCulled, 0) << "the ground and the box are in view and in the shadowed square";
+  Material* blue = world.CreateAsset<Material>("Blue");
+  blue->SetColor({0, 0, 1, 1});
+  struct Place {
+    Vec3 position;
+    bool castsShadow;
+  };
+  const Place outside[] = {{{0, 1, -20}, false},  // behind the camera
+                           {{0, 80, 10}, false},  // high above the view
+                           {{200, 1, 10}, true}};  // far to the right, out of the shadowed square too
+  for (const Place& p : outside) {
+    GameObject* o = world.CreateGameObject("Outside");
+    o->transform().SetPosition(p.position);
+    o->AddComponent<MeshRenderer>(PrimitiveShape::Sphere, blue)->castShadows = p.castsShadow;
+  }
+  GameObject* reaching = world.CreateGameObject("Reaching");
+  reaching->transform().SetPosition({-9, 1, 12});  // its centre is off the left edge, its bulk is not
+  reaching->transform().SetLocalScale({14, 14, 14});
+  reaching->AddComponent<MeshRenderer>(PrimitiveShape::Box, blue)->castShadows = false;
+  world.Step(kDt);
+  CapturedFrame after = Capture();
+  const RenderStats now = window_->renderStats();
+  EXPECT_EQ(now.meshesDrawn, was.meshesDrawn + 1) << "only the box reaching into the view is drawn";
+  EXPECT_EQ(now.meshesCulled, 4) << "the three outside the view, and the far one in the shadow map too";
+  int blueSeen = 0;
+  for (int y = 0; y < after.height; y += 4)
+    for (int x = 0; x < after.width / 3; x += 4) blueSeen += PixelAt(after, x, y).b > 150 && PixelAt(after, x, y).r < 60;
+  EXPECT_GT(blueSeen, 100) << "the reaching box shows at the left";
+  int changedRight = 0;
+  for (int y = 0; y < after.height; y += 4)
+    for (int x = after.width / 2; x < after.width; x += 4) {
+      Rgb a = PixelAt(before, x, y), b = PixelAt(after, x, y);
+      changedRight += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12;
+    }
+  EXPECT_EQ(changedRight, 0) << "nothing outside the view shows or shades the right half";
 }
 
 }  // namespace
