@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "frontend/desktop/debug_overlay.h"
+#include "frontend/desktop/frame_cap.h"
 #include "frontend/desktop/gl_renderer.h"
 #include "frontend/desktop/keyboard_pointer.h"
 #include "frontend/desktop/pause_panel.h"
@@ -72,6 +73,7 @@ struct DesktopWindow::State {
   WindowPlacement windowed;  // the last size and place out of full screen
   bool focused = true;
   bool quitting = false;
+  FramePacer pacer;
   Clock::time_point lastFrame;
   bool hasLastFrame = false;
   GLuint captureFbo = 0, captureColor = 0, captureDepth = 0;
@@ -383,14 +385,10 @@ void DesktopWindow::Render(World& world) {
   SDL_GL_SwapWindow(_s->window);
 
   Clock::time_point now = Clock::now();
-  int cap = _s->options.offscreen ? 0 : _s->options.frameCap;
-  if (cap > 0 && _s->hasLastFrame) {
-    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
-    Clock::time_point due = _s->lastFrame + period;
-    if (now < due) {
-      std::this_thread::sleep_until(due);
-      now = Clock::now();
-    }
+  const Clock::time_point due = _s->pacer.Next(now, _s->options.offscreen ? 0 : _s->options.frameCap);
+  if (now < due) {
+    std::this_thread::sleep_until(due);
+    now = Clock::now();
   }
   if (_s->hasLastFrame) {
     float dt = std::chrono::duration<float>(now - _s->lastFrame).count();

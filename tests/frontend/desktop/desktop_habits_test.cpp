@@ -32,6 +32,34 @@ TEST(FrameCap, TheProfilesTargetLowersTheCapAndNeverRaisesIt) {
   EXPECT_GT(scene.world().device().targetFrameRate(), 0) << "the profile sets the rate the window follows";
 }
 
+// At 60 a second, frames that are ready early wait for the beat, one that ran long is made up by
+// a shorter wait after it, and one more than a period late restarts the beat instead of bunching.
+TEST(FramePacer, FramesKeepToTheCapsBeatWithoutDrifting) {
+  using namespace std::chrono;
+  using Clock = FramePacer::Clock;
+  const Clock::time_point t0{};
+  auto ms = [&](double v) { return t0 + duration_cast<Clock::duration>(duration<double, std::milli>(v)); };
+  auto at = [&](Clock::time_point t) { return duration<double, std::milli>(t - t0).count(); };
+  const double p = 1000.0 / 60;
+  FramePacer pacer;
+  EXPECT_NEAR(at(pacer.Next(ms(0), 60)), p, 0.01);
+  // Ready 10 ms into each frame, shown with the sleep waking 0.3 ms late: the beat stays at 60.
+  double start = p + 0.3;
+  for (int i = 2; i <= 60; ++i) {
+    const double due = at(pacer.Next(ms(start + 10), 60));
+    EXPECT_NEAR(due, p * i, 0.01) << "frame " << i;
+    start = due + 0.3;
+  }
+  // A frame that took 20 ms: the next may start at once, and the one after that is on the beat again.
+  const double beat = p * 60;
+  EXPECT_NEAR(at(pacer.Next(ms(beat + 20), 60)), beat + 20, 0.01) << "late: no wait";
+  EXPECT_NEAR(at(pacer.Next(ms(beat + 30), 60)), beat + p * 2, 0.01) << "made up by a shorter wait";
+  // Stalled for 100 ms: a fresh beat from there, not a burst of frames without waiting.
+  EXPECT_NEAR(at(pacer.Next(ms(beat + 140), 60)), beat + 140, 0.01);
+  EXPECT_NEAR(at(pacer.Next(ms(beat + 145), 60)), beat + 140 + p, 0.01);
+  EXPECT_NEAR(at(pacer.Next(ms(beat + 160), 0)), beat + 160, 0.01) << "no cap: never waits";
+}
+
 TEST(KeyboardPointer, AHeldArrowIsAFingerDraggingThatWayAndLettingGo) {
   KeyboardPointer k;
   auto down = k.Update({false, true}, false, kDt, kScreen);
