@@ -20,13 +20,51 @@ void LevelSpawner::OnDisable() {
   if (_signalObservable) _signalObservable->Unsubscribe(BindSignal<&LevelSpawner::RefreshLevel>(this));
 }
 
+void LevelSpawner::Update() {
+  // Once the index has moved to another template (a win, a home press) and stayed there a
+  // while, that template is built ahead, outside the world, for the refresh to adopt; a loss
+  // or a restart replays the template playing, built at the refresh as before.
+  const int index = _levelNumber->Value();
+  if (index < 0 || index >= static_cast<int>(_levels.size())) return;
+  const std::string& wanted = _levels[static_cast<size_t>(index)];
+  if (wanted == _currentName || (_ahead && wanted == _aheadName)) return;
+  if (wanted != _waitingFor) {
+    _waitingFor = wanted;
+    _aheadWait = kBuildAheadDelay;
+    return;
+  }
+  if (_aheadWait > 0) {
+    --_aheadWait;
+    return;
+  }
+  if (_ahead) {
+    // Built for a template the index has left: freed on this frame, the next one builds.
+    world().DiscardPrebuilt(_ahead);
+    _aheadName.clear();
+    return;
+  }
+  _ahead = world().Prebuild("Levels/" + wanted);
+  _aheadName = wanted;
+}
+
+void LevelSpawner::OnDestroy() {
+  world().DiscardPrebuilt(_ahead);
+  _aheadName.clear();
+}
+
 void LevelSpawner::SpawnLevel() {
   int index = _levelNumber->Value();
   if (index < 0 || index >= static_cast<int>(_levels.size()))
     throw std::out_of_range("template index " + std::to_string(index) + " outside the " + std::to_string(_levels.size()) +
                             " level templates");
   _currentName = _levels[static_cast<size_t>(index)];
-  GameObject* clone = world().Instantiate("Levels/" + _currentName, _levelParent);
+  GameObject* clone = nullptr;
+  if (_ahead && _aheadName == _currentName) {
+    clone = world().AdoptPrebuilt(_ahead, _levelParent);
+    _aheadName.clear();
+  } else {
+    clone = world().Instantiate("Levels/" + _currentName, _levelParent);
+  }
   _level = &clone->transform();
   clone->transform().SetPosition(Vec3::Zero());
 }

@@ -8,6 +8,7 @@
 #include "core/signal_bus.h"
 #include "core/signals.h"
 #include "platform/engine/component.h"
+#include "platform/engine/world.h"
 
 namespace gobble {
 
@@ -36,9 +37,15 @@ class LevelSpawner : public Component, public ReadableLevelRoot, public Readable
   Transform* _levelParent = nullptr;
   std::vector<std::string> _levels;
 
+  // Frames the template index must stand on a template other than the one playing before the
+  // next level is built ahead: the win's own frames stay as light as they were.
+  static constexpr int kBuildAheadDelay = 30;
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
+  void OnDestroy() override;
 
   Transform* LevelRoot() const override { return _level.Get(); }
   int TemplateCount() const override { return static_cast<int>(_levels.size()); }
@@ -46,6 +53,8 @@ class LevelSpawner : public Component, public ReadableLevelRoot, public Readable
   void SpawnLevel();
   void RefreshLevel(LevelRefreshSignal);
   const std::string& CurrentTemplateName() const { return _currentName; }
+  // The template built ahead and waiting for the refresh ("" when none).
+  const std::string& BuiltAheadName() const { return _aheadName; }
 
  private:
   IReadable<Transform*>* _getEndPlatform = nullptr;
@@ -53,6 +62,11 @@ class LevelSpawner : public Component, public ReadableLevelRoot, public Readable
   IReadable<int>* _levelNumber = nullptr;  // the LevelState: the template index
   Ref<Transform> _level;
   std::string _currentName;
+  // The next level, built during the end-of-level screens once the index moved on (see Update).
+  Prebuilt _ahead;
+  std::string _aheadName;
+  std::string _waitingFor;  // the template the index stands on, counted down in _aheadWait
+  int _aheadWait = 0;
 };
 
 }  // namespace gobble

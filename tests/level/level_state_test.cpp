@@ -159,6 +159,46 @@ namespace {
 
 // The analytics counter gets the stored number as it is; the gameplay events add the 1 when a
 // level begins.
+// After a win the next template is built ahead, out of the scene, and the refresh adopts it; a
+// build for a template the index left is freed and the right one built instead.
+TEST(LevelSpawner, BuildsTheNextTemplateAheadAfterAWinAndTheRefreshAdoptsIt) {
+  LevelFixture f(3);
+  constexpr float kFrame = 1.0f / 60;
+  f.world.Step(kFrame, LevelSpawner::kBuildAheadDelay + 5);
+  EXPECT_EQ(f.spawner->BuiltAheadName(), "") << "the index stands on the template playing";
+  f.bus->Fire(LevelWinSignal());
+  f.world.Step(kFrame, 2);
+  EXPECT_EQ(f.spawner->BuiltAheadName(), "") << "not on the win's own frames";
+  const size_t objects = f.world.ObjectCount();
+  f.world.Step(kFrame, LevelSpawner::kBuildAheadDelay);
+  EXPECT_EQ(f.spawner->BuiltAheadName(), "T1");
+  EXPECT_EQ(f.world.ObjectCount(), objects + 1);
+  EXPECT_EQ(f.world.Find("Level T1"), nullptr) << "out of the scene until the refresh";
+  f.bus->Fire(LevelRefreshSignal());
+  f.world.Step(kFrame);
+  EXPECT_EQ(f.spawner->CurrentTemplateName(), "T1");
+  EXPECT_EQ(f.spawner->BuiltAheadName(), "");
+  ASSERT_NE(f.world.Find("Level T1"), nullptr);
+  EXPECT_EQ(f.spawner->LevelRoot(), &f.world.Find("Level T1")->transform());
+  EXPECT_EQ(f.spawner->LevelRoot()->position(), Vec3::Zero());
+  EXPECT_EQ(f.world.Find("Level T0"), nullptr);
+  EXPECT_EQ(f.world.ObjectCount(), objects) << "the build ahead became the level";
+
+  f.bus->Fire(LevelWinSignal());
+  f.world.Step(kFrame, LevelSpawner::kBuildAheadDelay + 2);
+  EXPECT_EQ(f.spawner->BuiltAheadName(), "T2");
+  f.bus->Fire(LevelIncrementSignal());  // a home press moves the index on before the refresh
+  const std::string next = f.spawner->_levels[static_cast<size_t>(f.state->Value())];
+  ASSERT_NE(next, "T2");
+  f.world.Step(kFrame, LevelSpawner::kBuildAheadDelay + 3);
+  EXPECT_EQ(f.spawner->BuiltAheadName(), next);
+  EXPECT_EQ(f.world.ObjectCount(), objects + 1) << "the stale build was freed";
+  f.bus->Fire(LevelRefreshSignal());
+  f.world.Step(kFrame);
+  EXPECT_EQ(f.spawner->CurrentTemplateName(), next);
+  EXPECT_EQ(f.world.ObjectCount(), objects);
+}
+
 TEST(LevelNumberSetter, CopiesTheStoredLevelNumberWithoutAddingOne) {
   for (int stored : {0, 4}) {
     MemoryPrefsStore prefs;

@@ -153,6 +153,10 @@ void World::Post(std::function<void()> work) {
 // Lifecycle
 
 void World::RegisterComponent(Component* c) {
+  if (prebuilding_) {
+    prebuilding_->components_.push_back(c);
+    return;
+  }
   c->creationOrder_ = nextCreationOrder_++;
   c->worldSlot_ = components_.size();
   components_.push_back(c);
@@ -233,7 +237,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
 }
 
 void World::AddRoot(GameObject* go) {
-  if (go->scene_) return;
+  if (go->scene_ || prebuilding_) return;
   Scene* s = SceneForNewRoots();
   if (!s) s = &scenes_.persistentScene();  // no scene yet: nothing would ever tear it down but the world
   go->scene_ = s;
@@ -370,6 +374,10 @@ void World::DestroyNow(GameObject* go) {
     for (auto& c : g->components_) ForgetComponent(c.get());
     componentsDirty_ = true;
   }
+  FreeSubtree(subtree);
+}
+
+void World::FreeSubtree(std::vector<GameObject*>& subtree) {
   // Free children before parents; swap-remove keeps the object list dense.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* g = *it;
@@ -526,6 +534,56 @@ GameObject* World::Instantiate(const GameObject& original, Vec3 position, Quat r
     if (parent) root.transform().SetParent(parent, false);
     root.transform().SetPositionAndRotation(position, rotation);
   });
+}
+
+// ---------------------------------------------------------------------------------------
+// Building ahead
+
+Prebuilt World::Prebuild(const std::string& templatePath) {
+  const auto& build = templates_.Get(templatePath);
+  if (prebuilding_) throw std::logic_error("a prebuild inside a prebuild");
+  Prebuilt built;
+  prebuilding_ = &built;
+  struct Release {
+    World& w;
+    ~Release() { w.prebuilding_ = nullptr; }
+  } release{*this};
+  GameObject* root = nullptr;
+  try {
+    root = build(*this);
+  } catch (...) {
+    // What the builder made so far is freed with the world; none of it is in a scene.
+    built.components_.clear();
+    throw;
+  }
+  built.root_ = root;
+  return built;
+}
+
+GameObject* World::AdoptPrebuilt(Prebuilt& built, Transform* parent) {
+  GameObject* root = built.root_;
+  if (!root) return nullptr;
+  BeginBatch();
+  for (Component* c : built.components_) RegisterComponent(c);
+  // Made at once, the root would have joined the scene's roots and left them again here.
+  if (parent) root->transform().SetParent(parent, false);
+  else AddRoot(root);
+  built.root_ = nullptr;
+  built.components_.clear();
+  EndBatch();
+  return root;
+}
+
+void World::DiscardPrebuilt(Prebuilt& built) {
+  if (!built.root_) return;
+  if (destroyDepth_ == destroyScratch_.size()) destroyScratch_.push_back(std::make_unique<std::vector<GameObject*>>());
+  std::vector<GameObject*>& subtree = *destroyScratch_[destroyDepth_++];
+  CollectSubtree(built.root_, subtree);
+  FreeSubtree(subtree);
+  subtree.clear();
+  --destroyDepth_;
+  built.root_ = nullptr;
+  built.components_.clear();
 }
 
 // ---------------------------------------------------------------------------------------

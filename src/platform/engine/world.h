@@ -46,6 +46,28 @@ class AudioSystem;
 class Device;
 class PrefsStore;
 
+// What World::Prebuild made, waiting outside the world for World::AdoptPrebuilt. A copy is
+// empty: one owner adopts or discards it.
+class Prebuilt {
+ public:
+  Prebuilt() = default;
+  Prebuilt(const Prebuilt&) {}
+  Prebuilt& operator=(const Prebuilt&) = delete;
+  Prebuilt(Prebuilt&& o) noexcept : root_(o.root_), components_(std::move(o.components_)) { o.root_ = nullptr; }
+  Prebuilt& operator=(Prebuilt&& o) noexcept {
+    std::swap(root_, o.root_);
+    components_.swap(o.components_);
+    return *this;
+  }
+  explicit operator bool() const { return root_ != nullptr; }
+  const GameObject* root() const { return root_; }
+
+ private:
+  friend class World;
+  GameObject* root_ = nullptr;
+  std::vector<Component*> components_;  // in creation order
+};
+
 class World {
  public:
   explicit World(uint64_t seed = 1);
@@ -103,6 +125,16 @@ class World {
   GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
   GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
 
+  // Building ahead. Prebuild runs a template's builder now and keeps what it makes out of the
+  // world: in no scene, none of its components in the frame's list, no hook run, no creation
+  // order taken. AdoptPrebuilt then places it under `parent` and runs its hooks, so that it is
+  // what Instantiate(templatePath, parent) at that moment would have made: same creation
+  // order, same hooks in the same order. For builders that read nothing that changes between
+  // the two and draw no random numbers (the level templates). Discard frees one never adopted.
+  Prebuilt Prebuild(const std::string& templatePath);
+  GameObject* AdoptPrebuilt(Prebuilt& built, Transform* parent = nullptr);
+  void DiscardPrebuilt(Prebuilt& built);
+
   // Shared assets live for the whole run and have no lifecycle hooks.
   template <class T, class... A>
   T* CreateAsset(std::string assetName, A&&... args) {
@@ -159,6 +191,7 @@ class World {
   void DestroyNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void CompactComponents();
+  void FreeSubtree(std::vector<GameObject*>& subtree);
   void ForgetComponent(Component* c);
   using ClonedComponents = std::vector<std::pair<const Component*, Component*>>;
   GameObject* CloneRecursive(const GameObject& src, Transform* parent, CloneMap& map, ClonedComponents& comps);
@@ -209,6 +242,7 @@ class World {
   std::vector<Ref<Object>> destroying_;
   std::vector<std::unique_ptr<Object>> assets_;
   Scene* buildingScene_ = nullptr;
+  Prebuilt* prebuilding_ = nullptr;  // where the components of a Prebuild under way go
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
   int runningBatchHooks_ = 0;

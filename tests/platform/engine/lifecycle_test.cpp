@@ -182,3 +182,102 @@ TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
 
 }  // namespace
 }  // namespace gobble::testing
+
+namespace gobble::testing {
+namespace {
+
+// A template of three objects (one inactive) with a spy each; `trace` gets the hierarchy.
+void RegisterSpyTemplate(World& w, Journal& j) {
+  w.templates().Register("T/Spies", [&j](World& world) {
+    GameObject* root = world.CreateGameObject("root");
+    root->AddComponent<Spy>(&j, "root");
+    GameObject* a = world.CreateGameObject("a", &root->transform());
+    a->transform().SetLocalPosition({1, 2, 3});
+    a->AddComponent<Spy>(&j, "a");
+    GameObject* b = world.CreateGameObject("b", &a->transform());
+    b->AddComponent<Spy>(&j, "b");
+    b->SetActive(false);
+    return root;
+  });
+}
+
+// Names, flags, poses, child order and each spy's place in the creation order after the parent's.
+std::string Describe(const GameObject& go, uint64_t base) {
+  std::string s = go.name + (go.activeSelf() ? "+" : "-");
+  const Vec3 p = go.transform().localPosition();
+  s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + ")";
+  for (auto& c : go.components()) s += "#" + std::to_string(c->CreationOrder() - base);
+  for (Transform* t : go.transform().children()) s += "[" + Describe(t->gameObject(), base) + "]";
+  return s;
+}
+
+// Built ahead, a template stays out of the world until adopted: no hook, no frame, no root, no
+// creation order taken by it; adopted, it is what Instantiate at that moment makes.
+TEST(Prebuild, StaysOutOfTheWorldUntilAdoptedAndThenMatchesAnInstantiate) {
+  struct Run {
+    Lines hooks;
+    std::string tree;
+    uint64_t firstOrder = 0;
+  };
+  auto play = [](bool ahead) {
+    Journal j;
+    World w;
+    RegisterSpyTemplate(w, j);
+    GameObject* parent = w.CreateGameObject("parent");
+    Prebuilt built;
+    if (ahead) {
+      built = w.Prebuild("T/Spies");
+      EXPECT_TRUE(built);
+      w.Step(1.0f / 60, 3);
+      EXPECT_TRUE(j.lines.empty()) << "no hook runs on a build waiting outside the world";
+      EXPECT_EQ(w.Roots().size(), 1u) << "not a root of the scene";
+      EXPECT_EQ(w.Find("root"), nullptr);
+      EXPECT_EQ(w.FindObjectOfType<Spy>(), nullptr) << "not in the frame's list";
+    } else {
+      w.Step(1.0f / 60, 3);
+    }
+    // Something made meanwhile takes its creation order as it would without the build ahead.
+    w.CreateGameObject("other")->AddComponent<Spy>(&j, "other");
+    j.Clear();
+    GameObject* root = ahead ? w.AdoptPrebuilt(built, &parent->transform()) : w.Instantiate("T/Spies", &parent->transform());
+    EXPECT_FALSE(built);
+    w.Step(1.0f / 60);
+    Run r;
+    r.hooks = j.lines;
+    r.firstOrder = root->components()[0]->CreationOrder();
+    r.tree = Describe(*parent, 0);
+    EXPECT_EQ(w.Roots().size(), 2u) << "under its parent";
+    return r;
+  };
+  const Run direct = play(false), adopted = play(true);
+  EXPECT_EQ(adopted.hooks, direct.hooks);
+  EXPECT_EQ(adopted.tree, direct.tree);
+  EXPECT_EQ(adopted.firstOrder, direct.firstOrder);
+  EXPECT_EQ(direct.hooks, (Lines{"Awake root", "OnEnable root", "Awake a", "OnEnable a", "Awake b", "Start other", "Start root",
+                                 "Start a", "Update other", "Update root", "Update a", "LateUpdate other", "LateUpdate root",
+                                 "LateUpdate a"}));
+}
+
+TEST(Prebuild, ADiscardedBuildRunsNoHookAndFreesItsObjects) {
+  Journal j;
+  World w;
+  RegisterSpyTemplate(w, j);
+  const size_t objects = w.ObjectCount();
+  Prebuilt built = w.Prebuild("T/Spies");
+  EXPECT_EQ(w.ObjectCount(), objects + 3);
+  w.DiscardPrebuilt(built);
+  EXPECT_FALSE(built);
+  EXPECT_EQ(w.ObjectCount(), objects);
+  w.Step(1.0f / 60);
+  EXPECT_TRUE(j.lines.empty());
+  // A build left waiting goes with the world, hooks unrun.
+  {
+    World other;
+    RegisterSpyTemplate(other, j);
+    Prebuilt left = other.Prebuild("T/Spies");
+  }
+  EXPECT_TRUE(j.lines.empty());
+}
+
+}  // namespace
+}  // namespace gobble::testing
