@@ -8,6 +8,7 @@
 #include "platform/math/mathf.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/render_system.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -54,7 +55,9 @@ GameObject* BuildFaceReveal(World& w, Transform& parent, Object* headIndex, cons
   // Sixteen rays, each widening outwards in three steps, behind the face.
   GameObject* rays = w.CreateGameObject("Face Reveal Rays", &s);
   rays->transform().SetLocalPosition({0, 0, 3});
-  Material* ray = ColorMaterial(w, "Face Reveal Rays", {1.0f, 0.95f, 0.55f});
+  // Unlit: under the scene's light the pale yellow read as khaki.
+  Material* ray = ColorMaterial(w, "Face Reveal Rays", {1.0f, 0.88f, 0.40f});
+  ray->SetShader(w.render().FindShader("Unlit/Color"));
   struct Step {
     float from, to, width;
   };

@@ -42,6 +42,7 @@ struct MeshDraw {
   Color color = Color::White();
   const Renderer* renderer = nullptr;
   bool castsShadow = true;  // opaque meshes do
+  bool unlit = false;       // "Unlit/Color": its colour as it is, no light or shadow
   // The material's main texture as painted marks (see Texture).
   TexturePattern pattern = TexturePattern::None;
   Color patternColor = Color::White();

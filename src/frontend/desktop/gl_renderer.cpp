@@ -586,12 +586,18 @@ void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const CameraPass
   glUniform3f(_uFogColor, _fogColor.r, _fogColor.g, _fogColor.b);
   bool fog = !pass.orthographic && pass.fog;
   glUniform2f(_uFog, fog ? light.fogStart : 0.0f, fog ? light.fogEnd : 0.0f);
+  bool unlit = false;
   for (const MeshDraw& d : draws) {
     if (Culled(d, pass.viewProjection)) {
       ++_stats.meshesCulled;
       continue;
     }
     ++_stats.meshesDrawn;
+    if (d.unlit != unlit) {
+      unlit = d.unlit;
+      glUniform1f(_uAmbient, unlit ? 1.0f : light.ambient);
+      glUniform1f(_uDiffuse, unlit ? 0.0f : light.diffuse);
+    }
     const GpuMesh& g = _meshes[static_cast<size_t>(d.shape)];
     glUniformMatrix4fv(_uModel, 1, GL_FALSE, d.model.data());
     // Opaque materials ignore their alpha.

@@ -150,6 +150,7 @@ void CollectScene(World& world, const FontAtlas* font, FrameDrawList& out) {
         Keyed k{QueueOf(m), mr->sortingOrder, depth, {mr->shape, f.model, MaterialColor(m), mr}};
         bool clear = m && m->transparent();
         k.draw.castsShadow = !clear && mr->castShadows;
+        k.draw.unlit = m && m->shaderName() == "Unlit/Color";
         if (const Texture* tex = m ? m->mainTexture() : nullptr) k.draw.color = Multiply(k.draw.color, tex->baseColor);
         if (const Texture* tex = m ? m->mainTexture() : nullptr; tex && tex->pattern != TexturePattern::None) {
           k.draw.pattern = tex->pattern;

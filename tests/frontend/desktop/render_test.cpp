@@ -327,6 +327,23 @@ TEST_F(OffscreenRenderTest, ARendererThatCastsNoShadowLeavesTheGroundLit) {
   EXPECT_TRUE(IsRed(At(notCasting, centre))) << "the box itself is still drawn: " << Describe(At(notCasting, centre));
 }
 
+// An "Unlit/Color" material shows its colour as it is on every face, lit or in shadow; the
+// standard one shades the faces apart.
+TEST_F(OffscreenRenderTest, AnUnlitMaterialShowsItsColourOnEveryFace) {
+  const Color paint{0.8f, 0.6f, 0.2f, 1};
+  Material* m = world.CreateAsset<Material>("Paint");
+  m->SetColor(paint);
+  boxRenderer->SetSharedMaterial(m);
+  const Vec2 front = Project(*camera, {0, 1, -1}), top = Project(*camera, {0, 2, 0.5f});
+  CapturedFrame lit = Capture();
+  ASSERT_FALSE(lit.empty());
+  EXPECT_FALSE(Near(At(lit, front), paint, 3) && Near(At(lit, top), paint, 3))
+      << "lit: front " << Describe(At(lit, front)) << ", top " << Describe(At(lit, top));
+  m->SetShader(world.render().FindShader("Unlit/Color"));
+  CapturedFrame unlit = Capture();
+  for (Vec2 p : {front, top}) EXPECT_TRUE(Near(At(unlit, p), paint, 3)) << Describe(At(unlit, p));
+}
+
 TEST_F(OffscreenRenderTest, OpacityGroupsBlendTheInterfaceOverTheScene) {
   barImage->gameObject().AddComponent<CanvasGroup>()->SetAlpha(0.5f);
   world.Step(kDt);
