@@ -24,6 +24,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define GOBBLE_PROFILE_TOGGLE_CALLGRIND() CALLGRIND_TOGGLE_COLLECT
+#else
+#define GOBBLE_PROFILE_TOGGLE_CALLGRIND() ((void)0)
+#define RUNNING_ON_VALGRIND 0
+#endif
+
 #include "alloc_counter.h"
 #include "frontend/autopilot.h"
 #include "frontend/game.h"
@@ -156,7 +164,8 @@ int main(int argc, char** argv) {
     const char* traceFrameText = std::getenv("GOBBLE_PROFILE_TRACE_FRAME");
     const long traceFrame = traceFrameText ? std::strtol(traceFrameText, nullptr, 10) : -1;
     // With GOBBLE_PROFILE_PERF_CONTROL=FIFO,ACK as well (`perf record -D -1 --control
-    // fifo:FIFO,ACK`), perf samples that frame instead.
+    // fifo:FIFO,ACK`), perf samples that frame instead; under `valgrind --tool=callgrind
+    // --collect-atstart=no`, callgrind counts that frame's instructions alone.
     std::FILE* perfControl = nullptr;
     std::FILE* perfAck = nullptr;
     if (const char* fifos = std::getenv("GOBBLE_PROFILE_PERF_CONTROL")) {
@@ -173,9 +182,11 @@ int main(int argc, char** argv) {
       const auto start = std::chrono::steady_clock::now();
       const bool traced = world.time().frameCount + 1 == traceFrame;
       if (traced && perfControl) PerfCommand(perfControl, perfAck, "enable\n");
-      gobble::bench::TraceAllocations(trace || (traced && !perfControl));
+      if (traced && RUNNING_ON_VALGRIND) GOBBLE_PROFILE_TOGGLE_CALLGRIND();
+      gobble::bench::TraceAllocations(trace || (traced && !perfControl && !RUNNING_ON_VALGRIND));
       g.Step(kStep);
       gobble::bench::TraceAllocations(false);
+      if (traced && RUNNING_ON_VALGRIND) GOBBLE_PROFILE_TOGGLE_CALLGRIND();
       if (traced && perfControl) PerfCommand(perfControl, perfAck, "disable\n");
       const auto stop = std::chrono::steady_clock::now();
       const double cpuStop = ThreadCpuUs();
