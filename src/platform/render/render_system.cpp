@@ -59,7 +59,7 @@ std::vector<Camera*> RenderSystem::CamerasInDrawOrder() const {
 
 std::vector<Renderer*> RenderSystem::VisibleRenderers(const Camera& camera) const {
   std::vector<Renderer*> out;
-  for (Renderer* r : renderers_)
+  for (Renderer* r : renderers())
     if (r->isActiveAndEnabled() && camera.DrawsLayer(r->gameObject().layer)) out.push_back(r);
   auto queue = [](const Renderer* r) {
     const Material* m = r->sharedMaterial();
@@ -75,8 +75,31 @@ std::vector<Renderer*> RenderSystem::VisibleRenderers(const Camera& camera) cons
 
 void RenderSystem::RegisterCamera(Camera* camera) { AddOnce(cameras_, camera); }
 void RenderSystem::UnregisterCamera(Camera* camera) { RemoveItem(cameras_, camera); }
-void RenderSystem::RegisterRenderer(Renderer* renderer) { AddOnce(renderers_, renderer); }
-void RenderSystem::UnregisterRenderer(Renderer* renderer) { RemoveItem(renderers_, renderer); }
+void RenderSystem::RegisterRenderer(Renderer* renderer) {
+  if (renderer->renderSlot_ != Renderer::kNoSlot) return;
+  if (rendererGaps_ * 2 > renderers_.size()) CloseRendererGaps();
+  renderer->renderSlot_ = renderers_.size();
+  renderers_.push_back(renderer);
+}
+
+void RenderSystem::UnregisterRenderer(Renderer* renderer) {
+  const size_t slot = renderer->renderSlot_;
+  if (slot == Renderer::kNoSlot || slot >= renderers_.size() || renderers_[slot] != renderer) return;
+  renderers_[slot] = nullptr;
+  renderer->renderSlot_ = Renderer::kNoSlot;
+  ++rendererGaps_;
+}
+
+void RenderSystem::CloseRendererGaps() const {
+  size_t kept = 0;
+  for (Renderer* r : renderers_)
+    if (r) {
+      r->renderSlot_ = kept;
+      renderers_[kept++] = r;
+    }
+  renderers_.resize(kept);
+  rendererGaps_ = 0;
+}
 void RenderSystem::RegisterParticleSystem(ParticleSystem* system) { AddOnce(particleSystems_, system); }
 void RenderSystem::UnregisterParticleSystem(ParticleSystem* system) { RemoveItem(particleSystems_, system); }
 

@@ -54,7 +54,10 @@ class RenderSystem {
   std::vector<Camera*> CamerasInDrawOrder() const;
 
   // Renderers and particle systems, enabled ones.
-  const std::vector<Renderer*>& renderers() const { return renderers_; }
+  const std::vector<Renderer*>& renderers() const {
+    if (rendererGaps_) CloseRendererGaps();
+    return renderers_;
+  }
   const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
   // What `camera` draws: enabled renderers on active objects whose layer is in its culling
   // mask, by render queue, then sorting order, then enable order.
@@ -107,12 +110,17 @@ class RenderSystem {
 
  private:
   RenderTexture& Temporary(size_t index, int width, int height);
+  void CloseRendererGaps() const;
 
   World& world_;
   int screenWidth_ = kDefaultScreenWidth;
   int screenHeight_ = kDefaultScreenHeight;
   std::vector<Camera*> cameras_;
-  std::vector<Renderer*> renderers_;
+  // Each renderer knows its slot, so leaving empties the slot instead of searching the list
+  // (a level of hundreds of renderers leaves at once); the gaps close, keeping enable order,
+  // before the list is next read or once they are half of it.
+  mutable std::vector<Renderer*> renderers_;
+  mutable size_t rendererGaps_ = 0;
   std::vector<ParticleSystem*> particleSystems_;
   std::vector<std::unique_ptr<Shader>> shaders_;
   std::vector<std::unique_ptr<RenderTexture>> temporaries_;

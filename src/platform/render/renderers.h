@@ -40,6 +40,9 @@ class Renderer : public Component {
   void OnDisable() override;
 
  private:
+  friend class RenderSystem;
+  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+  size_t renderSlot_ = kNoSlot;  // index in the render system's list while registered
   Ref<Material> sharedMaterial_;
   std::unique_ptr<Material> instance_;
 };
