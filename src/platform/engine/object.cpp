@@ -51,7 +51,15 @@ Object& Object::operator=(const Object& other) {
   name = other.name;
   return *this;
 }
-Object::~Object() { Table().Release(slot_); }
+Object::~Object() {
+  if (slot_) Table().Release(slot_);
+}
+
+void Object::ReleaseSlot() {
+  if (!slot_) return;
+  Table().Release(slot_);
+  slot_ = 0;
+}
 
 size_t LiveObjectCount() { return Table().live; }
 

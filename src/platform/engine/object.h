@@ -26,7 +26,11 @@ class Object {
   virtual const char* TypeName() const { return "Object"; }
 
  private:
-  uint32_t slot_ = 0;
+  friend class World;
+  // Makes every reference read as none now, ahead of the destructor (the world frees destroyed
+  // objects over later frames).
+  void ReleaseSlot();
+  uint32_t slot_ = 0;  // 0 once released
   uint32_t generation_ = 0;
 };
 

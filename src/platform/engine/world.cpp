@@ -32,6 +32,7 @@ World::~World() {
   batchDepth_ = 0;
   for (GameObject* r : Roots()) Destroy(r);
   ProcessDestroyed();
+  FreeDestroyed(graveyard_.size());
   objects_.clear();
   assets_.clear();
 }
@@ -45,6 +46,8 @@ PrefsStore& World::prefs() const {
 // Frame
 
 void World::Step(float unscaledDeltaTime) {
+  // What earlier frames destroyed: a share of it, before this frame destroys more.
+  FreeDestroyed(std::max(kFreedPerFrame, ObjectsAwaitingFree() / 4));
   inFrame_ = true;
   float real = std::clamp(unscaledDeltaTime, 0.0f, time_.maximumDeltaTime);
   time_.unscaledDeltaTime = real;
@@ -374,10 +377,10 @@ void World::DestroyNow(GameObject* go) {
     for (auto& c : g->components_) ForgetComponent(c.get());
     componentsDirty_ = true;
   }
-  FreeSubtree(subtree);
+  FreeSubtree(subtree, inFrame_);
 }
 
-void World::FreeSubtree(std::vector<GameObject*>& subtree) {
+void World::FreeSubtree(std::vector<GameObject*>& subtree, bool later) {
   // Free children before parents; swap-remove keeps the object list dense.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* g = *it;
@@ -390,7 +393,25 @@ void World::FreeSubtree(std::vector<GameObject*>& subtree) {
       objects_[idx]->worldIndex_ = idx;
     }
     objects_.pop_back();
-    owned.reset();
+    if (!later) {
+      owned.reset();
+      continue;
+    }
+    owned->ReleaseSlot();
+    owned->transform_.ReleaseSlot();
+    for (auto& c : owned->components_)
+      if (c) c->ReleaseSlot();
+    graveyard_.push_back(std::move(owned));
+  }
+}
+
+void World::FreeDestroyed(size_t budget) {
+  if (graveyardFreed_ == graveyard_.size()) return;
+  const size_t end = std::min(graveyard_.size(), graveyardFreed_ + budget);
+  for (; graveyardFreed_ < end; ++graveyardFreed_) graveyard_[graveyardFreed_].reset();
+  if (graveyardFreed_ == graveyard_.size()) {
+    graveyard_.clear();  // keeps its room
+    graveyardFreed_ = 0;
   }
 }
 

@@ -109,7 +109,10 @@ class World {
   // active scene.
   GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
   // Destruction takes effect at the end of the frame (at once when no frame is running and
-  // no batch is open, e.g. between test steps: then call FlushDestroyed()).
+  // no batch is open, e.g. between test steps: then call FlushDestroyed()): hooks run and
+  // references read as none then. In a frame the memory is freed over the next frames, at
+  // kFreedPerFrame objects a frame (more while many wait).
+  static constexpr size_t kFreedPerFrame = 48;
   void Destroy(Object* object);
   void FlushDestroyed();
   void DontDestroyOnLoad(GameObject* object);
@@ -167,6 +170,8 @@ class World {
   // Every root in order: persistent objects first, then the active scene.
   std::vector<GameObject*> Roots() const;
   size_t ObjectCount() const { return objects_.size(); }
+  // Destroyed objects not freed yet.
+  size_t ObjectsAwaitingFree() const { return graveyard_.size() - graveyardFreed_; }
   size_t ComponentCount() const;
 
   // Internal hooks used by GameObject and Component.
@@ -191,7 +196,10 @@ class World {
   void DestroyNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void CompactComponents();
-  void FreeSubtree(std::vector<GameObject*>& subtree);
+  // Unlinks the subtree's objects from the world's list; frees them now, or (`later`) makes
+  // their references read as none now and leaves the freeing to FreeDestroyed.
+  void FreeSubtree(std::vector<GameObject*>& subtree, bool later = false);
+  void FreeDestroyed(size_t budget);
   void ForgetComponent(Component* c);
   using ClonedComponents = std::vector<std::pair<const Component*, Component*>>;
   GameObject* CloneRecursive(const GameObject& src, Transform* parent, CloneMap& map, ClonedComponents& comps);
@@ -215,6 +223,11 @@ class World {
   PrefsStore* prefs_ = nullptr;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  // Objects destroyed in a frame, their hooks run and their references dead, waiting to be
+  // freed a share at the start of each later frame (a level's worth of destructors and frees was a
+  // sixth of the refresh frame); freed at once outside a frame and with the world.
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  size_t graveyardFreed_ = 0;
   std::vector<Component*> components_;  // creation order; null where destroyed until compacted
   bool componentsDirty_ = false;
   uint64_t nextCreationOrder_ = 1;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/engine/world.h"
 #include "spy.h"
 
@@ -135,6 +138,120 @@ TEST(Lifecycle, DestructionIsDeferredToEndOfFrameAndReferencesThenReadAsNone) {
   EXPECT_FALSE(childSpy) << "children go with their parent";
   auto hooks = j.With("OnD");
   EXPECT_EQ(hooks, (Lines{"OnDisable b", "OnDestroy b"}));
+}
+
+// Counts its destructions, so a test can tell when the memory went, not only the object.
+class Freed : public Component {
+  GOBBLE_COMPONENT(Freed)
+ public:
+  explicit Freed(int* count) : count_(count) {}
+  ~Freed() override { ++*count_; }
+
+ private:
+  int* count_;
+};
+
+struct FreeCase {
+  const char* name;
+  int objects;  // roots destroyed in one frame, each with a child
+  bool inFrame;
+};
+
+TEST(Lifecycle, ObjectsDestroyedInAFrameAreGoneAtOnceAndFreedOverLaterFrames) {
+  const FreeCase cases[] = {
+      {"a few, in a frame", 3, true},
+      {"a level's worth, in a frame", 400, true},
+      {"many, between frames (freed at once)", 400, false},
+  };
+  for (const FreeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journal j;
+    int freed = 0;
+    World world;
+    std::vector<GameObject*> roots;
+    std::vector<Ref<Component>> refs;
+    for (int i = 0; i < c.objects; ++i) {
+      GameObject* root = world.CreateGameObject("victim");
+      GameObject* child = world.CreateGameObject("victim child", &root->transform());
+      refs.emplace_back(child->AddComponent<Freed>(&freed));
+      refs.emplace_back(root->AddComponent<Spy>(&j, "v"));
+      roots.push_back(root);
+    }
+    Ref<GameObject> firstRoot(roots.front());
+    Ref<Transform> firstTransform(&roots.front()->transform());
+    world.Step(kDt);
+    const size_t before = world.ObjectCount();
+    const size_t live = LiveObjectCount();
+    const uint64_t releases = ObjectReleaseCount();
+    j.Clear();
+    if (c.inFrame) {
+      auto* killer = world.CreateGameObject("killer")->AddComponent<Spy>(&j, "k");
+      killer->onUpdate = [&](Spy& self) {
+        for (GameObject* r : roots) world.Destroy(r);
+        self.onUpdate = nullptr;
+      };
+      world.Step(kDt);
+    } else {
+      for (GameObject* r : roots) world.Destroy(r);
+    }
+    // Hooks and references: all on this frame, whatever the freeing does.
+    EXPECT_EQ(j.With("OnDisable v").size(), static_cast<size_t>(c.objects));
+    EXPECT_EQ(j.With("OnDestroy v").size(), static_cast<size_t>(c.objects));
+    for (const Ref<Component>& r : refs) ASSERT_FALSE(r) << "a destroyed component reads as none";
+    EXPECT_FALSE(firstRoot);
+    EXPECT_FALSE(firstTransform);
+    EXPECT_EQ(world.Find("victim"), nullptr);
+    EXPECT_EQ(world.Find("victim child"), nullptr);
+    const size_t killerObjects = c.inFrame ? 1 : 0;
+    EXPECT_EQ(world.ObjectCount(), before + killerObjects - 2 * static_cast<size_t>(c.objects));
+    // Each victim: two objects, their transforms and a component each.
+    EXPECT_EQ(LiveObjectCount(), live + 3 * killerObjects - 6 * static_cast<size_t>(c.objects));
+    EXPECT_EQ(ObjectReleaseCount(), releases + 6 * static_cast<uint64_t>(c.objects));
+    // The memory: at once between frames; over the next frames, a share each, in a frame.
+    if (!c.inFrame) {
+      EXPECT_EQ(freed, c.objects);
+      EXPECT_EQ(world.ObjectsAwaitingFree(), 0u);
+      continue;
+    }
+    EXPECT_EQ(freed, 0) << "nothing is freed on the frame that destroys";
+    int frames = 0;
+    int lastFreed = 0;
+    while (world.ObjectsAwaitingFree() > 0 && frames < 100) {
+      world.Step(kDt);
+      ++frames;
+      EXPECT_LE(freed - lastFreed, std::max<int>(World::kFreedPerFrame, c.objects / 2)) << "a share a frame, not all at once";
+      lastFreed = freed;
+    }
+    EXPECT_EQ(freed, c.objects);
+    EXPECT_EQ(ObjectReleaseCount(), releases + 6 * static_cast<uint64_t>(c.objects)) << "freeing kills no reference again";
+    EXPECT_EQ(LiveObjectCount(), live + 3 * killerObjects - 6 * static_cast<size_t>(c.objects));
+    if (c.objects > static_cast<int>(World::kFreedPerFrame)) {
+      EXPECT_GT(frames, 1);
+    }
+  }
+}
+
+TEST(Lifecycle, AWorldGoingAwayFreesWhatWaitsToBeFreed) {
+  int freed = 0;
+  Journal j;
+  {
+    World world;
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 200; ++i) {
+      roots.push_back(world.CreateGameObject("victim"));
+      roots.back()->AddComponent<Freed>(&freed);
+    }
+    auto* killer = world.CreateGameObject("killer")->AddComponent<Spy>(&j, "k");
+    killer->onUpdate = [&](Spy& self) {
+      for (GameObject* r : roots) world.Destroy(r);
+      self.onUpdate = nullptr;
+    };
+    world.Step(kDt);
+    world.Step(kDt);
+    EXPECT_LT(freed, 200);
+    EXPECT_GT(world.ObjectsAwaitingFree(), 0u);
+  }
+  EXPECT_EQ(freed, 200);
 }
 
 TEST(Lifecycle, ComponentDestroyedInItsCreationStillGetsItsEnable) {
