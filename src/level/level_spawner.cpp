@@ -1,5 +1,7 @@
 #include "level/level_spawner.h"
 
+#include <algorithm>
+
 #include "core/signal_binding.h"
 #include "platform/engine/world.h"
 
@@ -27,7 +29,16 @@ void LevelSpawner::Update() {
   const int index = _levelNumber->Value();
   if (index < 0 || index >= static_cast<int>(_levels.size())) return;
   const std::string& wanted = _levels[static_cast<size_t>(index)];
-  if (wanted == _currentName || (_ahead && wanted == _aheadName)) return;
+  if (_ahead && wanted == _aheadName) {
+    // One template a frame, each no bigger than a piece of the level.
+    while (!_aheadStock.empty()) {
+      std::string path = std::move(_aheadStock.back());
+      _aheadStock.pop_back();
+      if (world().Stock(path)) break;
+    }
+    return;
+  }
+  if (wanted == _currentName) return;
   if (wanted != _waitingFor) {
     _waitingFor = wanted;
     _aheadWait = kBuildAheadDelay;
@@ -45,6 +56,10 @@ void LevelSpawner::Update() {
   }
   _ahead = world().Prebuild("Levels/" + wanted);
   _aheadName = wanted;
+  _aheadStock.clear();
+  for (Component* c : _ahead.components())
+    if (auto* user = dynamic_cast<const IInstantiatesOnAwake*>(c)) user->TemplatesItMayInstantiate(_aheadStock);
+  std::reverse(_aheadStock.begin(), _aheadStock.end());  // taken from the back, in build order
 }
 
 void LevelSpawner::OnDestroy() {

@@ -67,6 +67,8 @@ class LevelSpawner : public Component, public ReadableLevelRoot, public Readable
   std::string _aheadName;
   std::string _waitingFor;  // the template the index stands on, counted down in _aheadWait
   int _aheadWait = 0;
+  // What the level built ahead may instantiate when it wakes, stocked one a frame after it.
+  std::vector<std::string> _aheadStock;
 };
 
 }  // namespace gobble

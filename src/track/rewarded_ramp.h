@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/world.h"
 #include "track/reward_spawner.h"
 
 namespace gobble {
 
-class RewardedRamp : public Component, public IRewardSpawner {
+class RewardedRamp : public Component, public IRewardSpawner, public IInstantiatesOnAwake {
   GOBBLE_COMPONENT(RewardedRamp)
  public:
   static constexpr const char* kPathPrefix = "Rewarded/";
@@ -19,6 +20,8 @@ class RewardedRamp : public Component, public IRewardSpawner {
 
   void Spawn() override;
   void RemapReferences(const CloneMap& map) override;
+  // Its ramps, which the level's build ahead stocks: the one picked is adopted, not built.
+  void TemplatesItMayInstantiate(std::vector<std::string>& paths) const override;
 
   GameObject* spawned() const { return _spawned.Get(); }
 

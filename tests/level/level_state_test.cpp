@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "core/global_values.h"
@@ -159,6 +160,55 @@ namespace {
 
 // The analytics counter gets the stored number as it is; the gameplay events add the 1 when a
 // level begins.
+
+// What the level built ahead may instantiate when it wakes is stocked after it, one template a
+// frame; the refresh's level takes its pick from the stock instead of building it.
+class PicksABit : public Component, public IInstantiatesOnAwake {
+  GOBBLE_COMPONENT(PicksABit)
+ public:
+  void TemplatesItMayInstantiate(std::vector<std::string>& paths) const override {
+    paths.push_back("Bits/A");
+    paths.push_back("Bits/B");
+  }
+  void Awake() override { world().InstantiateFromStock("Bits/B", &transform()); }
+};
+
+TEST(LevelSpawner, StocksWhatTheLevelBuiltAheadMayInstantiateAndItsPickIsTakenFromTheStock) {
+  LevelFixture f(2);
+  std::map<std::string, int> builds;
+  for (const char* bit : {"Bits/A", "Bits/B"})
+    f.world.templates().Register(bit, [&builds, bit](World& w) {
+      ++builds[bit];
+      return w.CreateGameObject(bit);
+    });
+  f.world.templates().Register("Levels/T1", [](World& w) {
+    GameObject* root = w.CreateGameObject("Level T1");
+    root->AddComponent<PicksABit>();
+    return root;
+  });
+  constexpr float kFrame = 1.0f / 60;
+  f.bus->Fire(LevelWinSignal());
+  f.world.Step(kFrame, LevelSpawner::kBuildAheadDelay + 2);
+  ASSERT_EQ(f.spawner->BuiltAheadName(), "T1");
+  EXPECT_TRUE(builds.empty()) << "not on the level's own frame";
+  f.world.Step(kFrame);
+  EXPECT_EQ(builds, (std::map<std::string, int>{{"Bits/A", 1}}));
+  f.world.Step(kFrame);
+  EXPECT_EQ(builds, (std::map<std::string, int>{{"Bits/A", 1}, {"Bits/B", 1}}));
+  f.world.Step(kFrame, 3);
+  EXPECT_EQ(builds.size(), 2u);
+  EXPECT_EQ(f.world.Find("Bits/B"), nullptr) << "stocked out of the scene";
+  f.bus->Fire(LevelRefreshSignal());
+  f.world.Step(kFrame);
+  EXPECT_EQ(f.spawner->CurrentTemplateName(), "T1");
+  EXPECT_EQ(builds, (std::map<std::string, int>{{"Bits/A", 1}, {"Bits/B", 1}})) << "the pick came from the stock";
+  GameObject* bit = f.world.Find("Bits/B");
+  ASSERT_NE(bit, nullptr);
+  EXPECT_EQ(bit->transform().parent(), &f.world.Find("Level T1")->transform());
+  EXPECT_FALSE(f.world.InStock("Bits/B"));
+  EXPECT_TRUE(f.world.InStock("Bits/A")) << "the one not picked waits for a later level";
+}
+
 // After a win the next template is built ahead, out of the scene, and the refresh adopts it; a
 // build for a template the index left is freed and the right one built instead.
 TEST(LevelSpawner, BuildsTheNextTemplateAheadAfterAWinAndTheRefreshAdoptsIt) {

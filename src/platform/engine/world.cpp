@@ -32,6 +32,7 @@ World::~World() {
   batchDepth_ = 0;
   for (GameObject* r : Roots()) Destroy(r);
   ProcessDestroyed();
+  for (auto& [path, built] : stock_) DiscardPrebuilt(built);
   FreeDestroyed(graveyard_.size());
   objects_.clear();
   assets_.clear();
@@ -605,6 +606,31 @@ void World::DiscardPrebuilt(Prebuilt& built) {
   --destroyDepth_;
   built.root_ = nullptr;
   built.components_.clear();
+}
+
+bool World::Stock(const std::string& templatePath) {
+  if (InStock(templatePath)) return false;
+  Prebuilt built = Prebuild(templatePath);
+  for (auto& [path, slot] : stock_)
+    if (!slot) {
+      path = templatePath;
+      slot = std::move(built);
+      return true;
+    }
+  stock_.emplace_back(templatePath, std::move(built));
+  return true;
+}
+
+bool World::InStock(const std::string& templatePath) const {
+  for (const auto& [path, built] : stock_)
+    if (built && path == templatePath) return true;
+  return false;
+}
+
+GameObject* World::InstantiateFromStock(const std::string& templatePath, Transform* parent) {
+  for (auto& [path, built] : stock_)
+    if (built && path == templatePath) return AdoptPrebuilt(built, parent);
+  return Instantiate(templatePath, parent);
 }
 
 // ---------------------------------------------------------------------------------------

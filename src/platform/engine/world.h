@@ -61,11 +61,21 @@ class Prebuilt {
   }
   explicit operator bool() const { return root_ != nullptr; }
   const GameObject* root() const { return root_; }
+  const std::vector<Component*>& components() const { return components_; }
 
  private:
   friend class World;
   GameObject* root_ = nullptr;
   std::vector<Component*> components_;  // in creation order
+};
+
+// A component that may instantiate templates of its own when it wakes (one picked at random of
+// a few, say): what builds it ahead can have the world stock those too (World::Stock).
+class IInstantiatesOnAwake {
+ public:
+  virtual ~IInstantiatesOnAwake() = default;
+  // Appends the template paths; each must be one World::Prebuild may build.
+  virtual void TemplatesItMayInstantiate(std::vector<std::string>& paths) const = 0;
 };
 
 class World {
@@ -137,6 +147,12 @@ class World {
   Prebuilt Prebuild(const std::string& templatePath);
   GameObject* AdoptPrebuilt(Prebuilt& built, Transform* parent = nullptr);
   void DiscardPrebuilt(Prebuilt& built);
+  // A stock of such builds, one per template: Stock builds `templatePath` ahead unless one is in
+  // stock (true when it built); InstantiateFromStock adopts the stocked one under `parent`, so
+  // it is what Instantiate(templatePath, parent) would make then, or instantiates without one.
+  bool Stock(const std::string& templatePath);
+  bool InStock(const std::string& templatePath) const;
+  GameObject* InstantiateFromStock(const std::string& templatePath, Transform* parent = nullptr);
 
   // Shared assets live for the whole run and have no lifecycle hooks.
   template <class T, class... A>
@@ -256,6 +272,7 @@ class World {
   std::vector<std::unique_ptr<Object>> assets_;
   Scene* buildingScene_ = nullptr;
   Prebuilt* prebuilding_ = nullptr;  // where the components of a Prebuild under way go
+  std::vector<std::pair<std::string, Prebuilt>> stock_;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
   int runningBatchHooks_ = 0;

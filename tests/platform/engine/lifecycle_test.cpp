@@ -398,3 +398,52 @@ TEST(Prebuild, ADiscardedBuildRunsNoHookAndFreesItsObjects) {
 
 }  // namespace
 }  // namespace gobble::testing
+
+namespace gobble::testing {
+namespace {
+
+// A stocked build is what Instantiate would have made when it is taken; taking the last one
+// leaves the stock empty, and the next take builds as Instantiate does.
+TEST(Prebuild, AStockedTemplateIsTakenOnceAndMatchesAnInstantiate) {
+  auto play = [](bool stocked, int& builds) {
+    Journal j;
+    World w;
+    RegisterSpyTemplate(w, j);
+    const auto& spies = w.templates().Get("T/Spies");
+    w.templates().Register("T/Counted", [&builds, spies](World& world) {
+      ++builds;
+      return spies(world);
+    });
+    GameObject* parent = w.CreateGameObject("parent");
+    if (stocked) {
+      EXPECT_TRUE(w.Stock("T/Counted"));
+      EXPECT_FALSE(w.Stock("T/Counted")) << "one in stock is enough";
+      EXPECT_TRUE(w.InStock("T/Counted"));
+      EXPECT_FALSE(w.InStock("T/Spies"));
+      w.Step(1.0f / 60, 2);
+      EXPECT_TRUE(j.lines.empty());
+      EXPECT_EQ(w.Find("root"), nullptr);
+    } else {
+      w.Step(1.0f / 60, 2);
+    }
+    w.CreateGameObject("other")->AddComponent<Spy>(&j, "other");
+    j.Clear();
+    GameObject* root = stocked ? w.InstantiateFromStock("T/Counted", &parent->transform()) : w.Instantiate("T/Counted", &parent->transform());
+    EXPECT_FALSE(w.InStock("T/Counted"));
+    w.Step(1.0f / 60);
+    std::pair<Lines, std::string> out{j.lines, Describe(*parent, 0) + "@" + std::to_string(root->components()[0]->CreationOrder())};
+    const int before = builds;
+    EXPECT_NE(w.InstantiateFromStock("T/Counted", &parent->transform()), nullptr);
+    EXPECT_EQ(builds, before + 1) << "an empty stock builds";
+    return out;
+  };
+  int directBuilds = 0, stockedBuilds = 0;
+  const auto direct = play(false, directBuilds);
+  const auto stocked = play(true, stockedBuilds);
+  EXPECT_EQ(stocked.first, direct.first);
+  EXPECT_EQ(stocked.second, direct.second);
+  EXPECT_EQ(stockedBuilds, 2);
+}
+
+}  // namespace
+}  // namespace gobble::testing
