@@ -9,6 +9,7 @@
 #include "core/signals.h"
 #include "platform/engine/component.h"
 #include "platform/math/vec.h"
+#include "platform/ui/rect_transform.h"
 
 namespace gobble {
 
@@ -33,6 +34,7 @@ class StackPopUps : public Component {
   float _squashAmount = 0.16f;
   Color _gain{0.45f, 1.0f, 0.35f, 1};
   Color _loss{1.0f, 0.35f, 0.30f, 1};
+  float _makeWayDuration = 0.08f;  // seconds to fade out of (or back from) a near gate's number
 
   void Awake() override;
   void OnEnable() override;
@@ -55,10 +57,15 @@ class StackPopUps : public Component {
     Text* text = nullptr;
     float age = 0;
     Vec2 from;
+    float shown = 1;  // 0 while making way for a near gate's number; -1: not yet decided
   };
   void Show(int change);
   void HideAll();
   Vec3 StackTop() const;
+  void FindNearLabels();
+  bool OverNearLabel(const Text& text) const;
+
+  std::vector<Rect> _nearLabels;  // this frame's, on screen; room kept from Awake
 
   ISignalObservable* _signalObservable = nullptr;
   std::vector<Live> _live;

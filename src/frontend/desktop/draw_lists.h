@@ -22,6 +22,7 @@
 #include "platform/math/vec.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
 
 namespace gobble {
 
@@ -88,10 +89,9 @@ struct FrameDrawList {
   std::vector<UiBatch> uiBatches;  // in draw order
 };
 
-// A world-space label closer than this in front of the camera (a gate being run up to) draws
-// over the scene instead of depth tested: the runner's own tall stack must not hide the number
-// the runner is about to take. Farther labels stay behind what stands in front of them.
-inline constexpr float kLabelOverSceneDepth = 22;
+// Near world-space labels draw over the scene (see kNearWorldCanvasDepth); farther ones stay
+// behind what stands in front of them.
+inline constexpr float kLabelOverSceneDepth = kNearWorldCanvasDepth;
 inline bool DrawnOverScene(const CameraPass& pass, const UiBatch& b) {
   if (b.pass != UiBatch::Pass::World || pass.orthographic) return false;
   const float depth = Dot(b.origin - pass.eye, pass.forward);

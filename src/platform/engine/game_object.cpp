@@ -39,9 +39,13 @@ void GameObject::ApplyActivation(bool nowActive) {
     else
       world_->RunDisable(c);
   }
-  // Copy: a hook may re-parent children.
-  auto kids = transform_.children();
-  for (Transform* t : kids) t->gameObject().PropagateActivation(nowActive);
+  if (transform_.children().empty()) return;
+  // A copy: a hook may re-parent children.
+  struct Returned {
+    World* world;
+    ~Returned() { world->ReturnChildList(); }
+  } returned{world_};
+  for (Transform* t : world_->BorrowChildList(transform_)) t->gameObject().PropagateActivation(nowActive);
 }
 
 void GameObject::OnParentChanged(bool wasActiveInHierarchy) {

@@ -270,6 +270,13 @@ std::vector<GameObject*> World::Roots() const {
   return out;
 }
 
+std::vector<Transform*>& World::BorrowChildList(const Transform& t) {
+  if (childListDepth_ == childLists_.size()) childLists_.push_back(std::make_unique<std::vector<Transform*>>());
+  std::vector<Transform*>& list = *childLists_[childListDepth_++];
+  list.assign(t.children().begin(), t.children().end());
+  return list;
+}
+
 GameObject* World::Find(const std::string& objectName) const {
   // Depth first in hierarchy order; only active objects are entered, so activeSelf is enough.
   std::vector<const Transform*>& stack = findStack_;

@@ -198,6 +198,10 @@ class World {
   void AddRoot(GameObject* go);
   void RemoveRoot(GameObject* go);
   bool InBatch() const { return batchDepth_ > 0; }
+  // A copy of t's children to walk while hooks may re-parent them, from lists kept for their
+  // room (one per nesting: an enable hook may activate other objects). Return it when done.
+  std::vector<Transform*>& BorrowChildList(const Transform& t);
+  void ReturnChildList() { --childListDepth_; }
   Scene* SceneForNewRoots() const;
   void SetSceneForNewRoots(Scene* s) { buildingScene_ = s; }
   void DestroyAllInScene(Scene* scene);
@@ -266,6 +270,8 @@ class World {
   // destroy at once outside a frame), kept for their room.
   std::vector<std::unique_ptr<std::vector<GameObject*>>> destroyScratch_;
   size_t destroyDepth_ = 0;
+  std::vector<std::unique_ptr<std::vector<Transform*>>> childLists_;
+  size_t childListDepth_ = 0;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Object>> pendingDestroy_;
   std::vector<Ref<Object>> destroying_;

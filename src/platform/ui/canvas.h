@@ -29,6 +29,11 @@ namespace gobble {
 class RectTransform;
 class GameObject;
 
+// A world-space canvas closer than this in front of the camera (a gate's number being run up
+// to) is drawn over the scene rather than depth tested, so what stands in front of it (the
+// runner's own tall stack) does not hide it.
+inline constexpr float kNearWorldCanvasDepth = 22;
+
 class Canvas : public Component {
   GOBBLE_COMPONENT(Canvas)
 

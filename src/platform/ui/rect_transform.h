@@ -35,6 +35,8 @@ struct Rect {
   constexpr Vec2 size() const { return {width, height}; }
   // Edges included.
   constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  // Shares some area (touching edges do not count).
+  constexpr bool Overlaps(const Rect& o) const { return x < o.xMax() && o.x < xMax() && y < o.yMax() && o.y < yMax(); }
   constexpr bool operator==(const Rect&) const = default;
 };
 

@@ -59,6 +59,12 @@ void Text::SetText(std::string text) {
   Parse();
 }
 
+void Text::Reserve(size_t characters) {
+  _text.reserve(characters);
+  _shown.reserve(characters);
+  _charStart.reserve(characters);
+}
+
 void Text::SetRichText(bool on) {
   _richText = on;
   Parse();

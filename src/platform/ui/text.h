@@ -45,6 +45,9 @@ class Text : public Graphic {
 
   const std::string& text() const { return _text; }
   void SetText(std::string text);
+  // Room for texts of up to this many characters (one byte each), so that setting such a text
+  // later allocates nothing: for texts that change during play.
+  void Reserve(size_t characters);
   float fontSize = 36;
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wordWrap = true;

@@ -671,6 +671,57 @@ TEST_F(LookTest, GainsAndLossesPopUpBesideTheStackOnlyDuringTheRun) {
   EXPECT_NEAR(model->transform().localScale().y, restY, 1e-4f) << "back at rest";
 }
 
+// A pickup's "+1" rises from beside the burger's top, which is where a gate the runner is about
+// to take shows its number: the number must read as well with the pop-ups as without them.
+TEST_F(LookTest, PopUpsMakeWayForANearGatesNumber) {
+  Boot("StackGates");
+  ASSERT_TRUE(PlayUntil("run"));
+  World& world = game->world();
+  GameObject* layer = world.Find(screen_names::kStackPopUps);
+  ASSERT_NE(layer, nullptr);
+  Camera* camera = world.render().MainCamera();
+  int overlapped = 0;
+  float worst = 1;
+  std::string worstAt;
+  MomentWatcher finish(*game, "finish");
+  for (int i = 0; i < 3000 && !finish.AfterFrame(); ++i) {
+    Frames(1);
+    std::vector<Rect> pops;
+    for (Transform* c : layer->transform().children())
+      if (c->gameObject().activeSelf()) pops.push_back(c->gameObject().GetComponent<RectTransform>()->WorldRect());
+    if (pops.empty()) continue;
+    for (Gate* g : Gates(world)) {
+      Transform* label = g->transform().Find("Gate Label");
+      if (!label || !label->gameObject().activeInHierarchy()) continue;
+      const float ahead = camera->WorldToScreenPoint(label->position()).z;
+      if (ahead <= 0 || ahead >= kLabelOverSceneDepth) continue;
+      Vec3 corners[4];
+      label->gameObject().GetComponent<RectTransform>()->GetWorldCorners(corners);
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (Vec3 c : corners) {
+        Vec2 p = OnScreen(c);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      }
+      Rect box(x0, y0, x1 - x0, y1 - y0);
+      if (std::none_of(pops.begin(), pops.end(), [&](const Rect& p) { return p.Overlaps(box); })) continue;
+      if (overlapped++ % 10 != 0) continue;  // every tenth such frame: pictures are dear
+      const int with = InkIn(window.Capture(world), box);
+      layer->SetActive(false);
+      const int without = InkIn(window.Capture(world), box);
+      layer->SetActive(true);
+      if (without < 50) continue;  // the number is not in view (behind the stack's edge, say)
+      const float part = static_cast<float>(with) / static_cast<float>(without);
+      if (part < worst) {
+        worst = part;
+        worstAt = "\"" + g->gameObject().name + "\" " + std::to_string(ahead) + " units ahead: " + std::to_string(with) +
+                  " of " + std::to_string(without);
+      }
+    }
+  }
+  EXPECT_GE(overlapped, 20) << "pop-ups rose where a near gate showed its number";
+  EXPECT_GT(worst, 0.95f) << "the least of a near gate's number left by the pop-ups: " << worstAt << " pixels";
+}
+
 // The runner is a figure, not a capsule: a face on its front, legs drawn below the body that
 // stand still on the start screen and swing in turn while it runs.
 TEST_F(LookTest, TheRunnerIsAFigureWhoseLegsSwingOnlyWhileItRuns) {
