@@ -67,6 +67,15 @@ void LevelSpawner::OnDestroy() {
   _aheadName.clear();
 }
 
+void LevelSpawner::BuildFirstLevelAhead() {
+  auto* index = Cast<IReadable<int>>(_levelState);
+  if (!index || _ahead) return;
+  const int i = index->Value();
+  if (i < 0 || i >= static_cast<int>(_levels.size())) return;
+  _ahead = world().Prebuild("Levels/" + _levels[static_cast<size_t>(i)]);
+  _aheadName = _levels[static_cast<size_t>(i)];
+}
+
 void LevelSpawner::SpawnLevel() {
   int index = _levelNumber->Value();
   if (index < 0 || index >= static_cast<int>(_levels.size()))

@@ -51,6 +51,9 @@ class LevelSpawner : public Component, public ReadableLevelRoot, public Readable
   int TemplateCount() const override { return static_cast<int>(_levels.size()); }
 
   void SpawnLevel();
+  // Builds the level of the current index ahead, for the first SpawnLevel to adopt (the game
+  // scene's build runs this behind the splash). Rebuilt at once if the index moves meanwhile.
+  void BuildFirstLevelAhead();
   void RefreshLevel(LevelRefreshSignal);
   const std::string& CurrentTemplateName() const { return _currentName; }
   // The template built ahead and waiting for the refresh ("" when none).

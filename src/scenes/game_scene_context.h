@@ -2,6 +2,7 @@
 // What the game scene's builder has made so far, handed to every subsystem's part of the scene
 // so it can add its objects and wire them to the rig.
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace gobble {
@@ -14,6 +15,7 @@ class LevelMovement;
 class LevelSpawner;
 class LevelState;
 struct GameSetup;
+struct EndPartState;
 
 struct GameSceneContext {
   World& world;
@@ -32,6 +34,7 @@ struct GameSceneContext {
   GameObject* canvas = nullptr;         // the game's interface canvas
   GameObject* touchField = nullptr;     // full-screen FixedTouchField, behind every screen
   GameObject* startPanel = nullptr;
+  std::shared_ptr<EndPartState> end;    // the end's steps' work in progress (end_part.cpp)
 };
 
 // A subsystem's share of the game scene, run in the order listed in scene_parts.cpp.

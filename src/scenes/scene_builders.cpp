@@ -145,12 +145,94 @@ void RegisterLevelTemplates(World& world, GameSetup& setup) {
   });
 }
 
+namespace {
+
+// The level rig, the player and the game canvas, which every part wires to.
+void BuildGameCore(GameSceneContext& ctx) {
+  World& w = ctx.world;
+  GameSetup* s = &ctx.setup;
+  const GameTuning& t = s->content.tuning;
+  const GameAssets& a = s->assets;
+
+  // Curves move the whole rig, turns, climbs and rewinds the pivot inside it. Creation order
+  // is the order they hear a refresh in: the curver first, back at its place; then the level
+  // movement, which puts the pivot at the world origin; only then the spawner, which places
+  // the new level at the origin. Spawned under a pivot still raised or turned, the level
+  // would ride up with the pivot's reset and never meet the runner.
+  GameObject* curver = w.CreateGameObject(scene_names::kLevelCurver);
+  ctx.levelCurving = curver->AddComponent<LevelCurving>();
+  GameObject* pivot = w.CreateGameObject(scene_names::kLevelPivot, &curver->transform());
+  GameObject* levelParent = w.CreateGameObject("Level Parent", &pivot->transform());
+  auto* movement = pivot->AddComponent<LevelMovement>();
+
+  GameObject* manager = w.CreateGameObject("Level Manager");
+  auto* state = manager->AddComponent<LevelState>();
+  auto* spawner = manager->AddComponent<LevelSpawner>();
+  state->_signalBus = a.bus;
+  state->_levelNumber = a.levelNumber;
+  state->_levelSpawner = spawner;
+  state->_minLevelToRepeatFrom = t.minLevelToRepeatFrom;
+  spawner->_signalBus = a.bus;
+  spawner->_levelState = state;
+  spawner->_endPlatform = a.endPlatform;
+  spawner->_levelParent = &levelParent->transform();
+  spawner->_levels = t.levels;
+  manager->AddComponent<LevelNumberSetter>()->_levelNumber = a.levelNumber;
+
+  movement->_signalBus = a.bus;
+  movement->_levelSpawner = spawner;
+  movement->_levelSpeed = a.levelSpeed;
+  movement->_maxSpeed = a.maxSpeed;
+  movement->_normalizedSpeed = a.normalizedSpeed;
+  movement->_accelerationTime = t.accelerationTime;
+  movement->_speed = t.speed;
+
+  GameObject* player = w.CreateGameObject(scene_names::kPlayer);
+  player->tag = "Player";
+  player->layer = kPlayerLayer;
+  GameObject* model = w.CreateGameObject("Player Model", &player->transform());
+  model->transform().SetLocalPosition({0, 0.9f, 0});
+  model->transform().SetLocalScale({t.playerWidth, 0.9f, t.playerWidth});
+  // Drawn as a figure of primitives by the player part.
+  GameObject* trigger = w.CreateGameObject("Player Trigger", &player->transform());
+  trigger->tag = "Player";
+  trigger->layer = kPlayerLayer;
+  trigger->AddComponent<BoxCollider>(Vec3{t.playerWidth, 1.8f, 0.6f}, true, Vec3{0, 0.9f, 0});
+  trigger->AddComponent<Triggerer>();
+
+  GameObject* canvas = MakeCanvas(w, "Game Canvas", 0);
+  Image* field = MakeImage(w, scene_names::kTouchField, canvas->transform(), UiRect::Stretch(), Color::Clear(), true);
+  field->gameObject().AddComponent<FixedTouchField>()->_signalBus = a.bus;
+  GameObject* startPanel = MakeRect(w, scene_names::kStartPanel, canvas->transform(), UiRect::Stretch());
+  MakeText(w, "Start Hint", startPanel->transform(), UiRect::At({0.5f, 0.70f}, {520, 70}), "HOLD & DRAG TO PLAY", 34, Color::White());
+  auto* startUi = canvas->AddComponent<StartUiHandler>();
+  startUi->_signalBus = a.bus;
+  startUi->_panel = startPanel;
+  auto* tap = startPanel->AddComponent<StartPanel>();
+  tap->_onTap.push_back([startUi] { startUi->OnClick(); });
+
+  ctx.levelPivot = pivot;
+  ctx.levelParent = levelParent;
+  ctx.levelManager = manager;
+  ctx.levelState = state;
+  ctx.levelSpawner = spawner;
+  ctx.levelMovement = movement;
+  ctx.player = player;
+  ctx.playerModel = model;
+  ctx.playerTrigger = trigger;
+  ctx.canvas = canvas;
+  ctx.touchField = &field->gameObject();
+  ctx.startPanel = startPanel;
+}
+
+}  // namespace
+
 void RegisterScenes(World& world, GameSetup& setup) {
   GameSetup* s = &setup;
   // The game scene loads behind the splash's loading bar: meanwhile the heap that its build and
   // a level cycle grow into (some 3 MiB with a 200-item gate) gets its pages touched, a little
-  // each frame, instead of on the frames that first need them.
-  world.scenes().ReserveHeapWhileLoading(6u << 20, 64u << 10);
+  // each frame, instead of on the frames that first need them; then the scene builds.
+  world.scenes().ReserveHeapWhileLoading(6u << 20, 96u << 10);
 
   world.scenes().Register(0, "Startup", [s](World& w) {
     const GameTuning& t = s->content.tuning;
@@ -188,83 +270,19 @@ void RegisterScenes(World& world, GameSetup& setup) {
     BuildAdsManagerPart(w, *s);
   });
 
-  world.scenes().Register(1, "Game", [s](World& w) {
-    const GameTuning& t = s->content.tuning;
-    const GameAssets& a = s->assets;
-    GameSceneContext ctx{w, *s};
-    BuildCameraRig(ctx);
-
-    // Curves move the whole rig, turns, climbs and rewinds the pivot inside it. Creation order
-    // is the order they hear a refresh in: the curver first, back at its place; then the level
-    // movement, which puts the pivot at the world origin; only then the spawner, which places
-    // the new level at the origin. Spawned under a pivot still raised or turned, the level
-    // would ride up with the pivot's reset and never meet the runner.
-    GameObject* curver = w.CreateGameObject(scene_names::kLevelCurver);
-    ctx.levelCurving = curver->AddComponent<LevelCurving>();
-    GameObject* pivot = w.CreateGameObject(scene_names::kLevelPivot, &curver->transform());
-    GameObject* levelParent = w.CreateGameObject("Level Parent", &pivot->transform());
-    auto* movement = pivot->AddComponent<LevelMovement>();
-
-    GameObject* manager = w.CreateGameObject("Level Manager");
-    auto* state = manager->AddComponent<LevelState>();
-    auto* spawner = manager->AddComponent<LevelSpawner>();
-    state->_signalBus = a.bus;
-    state->_levelNumber = a.levelNumber;
-    state->_levelSpawner = spawner;
-    state->_minLevelToRepeatFrom = t.minLevelToRepeatFrom;
-    spawner->_signalBus = a.bus;
-    spawner->_levelState = state;
-    spawner->_endPlatform = a.endPlatform;
-    spawner->_levelParent = &levelParent->transform();
-    spawner->_levels = t.levels;
-    manager->AddComponent<LevelNumberSetter>()->_levelNumber = a.levelNumber;
-
-    movement->_signalBus = a.bus;
-    movement->_levelSpawner = spawner;
-    movement->_levelSpeed = a.levelSpeed;
-    movement->_maxSpeed = a.maxSpeed;
-    movement->_normalizedSpeed = a.normalizedSpeed;
-    movement->_accelerationTime = t.accelerationTime;
-    movement->_speed = t.speed;
-
-    GameObject* player = w.CreateGameObject(scene_names::kPlayer);
-    player->tag = "Player";
-    player->layer = kPlayerLayer;
-    GameObject* model = w.CreateGameObject("Player Model", &player->transform());
-    model->transform().SetLocalPosition({0, 0.9f, 0});
-    model->transform().SetLocalScale({t.playerWidth, 0.9f, t.playerWidth});
-    // Drawn as a figure of primitives by the player part.
-    GameObject* trigger = w.CreateGameObject("Player Trigger", &player->transform());
-    trigger->tag = "Player";
-    trigger->layer = kPlayerLayer;
-    trigger->AddComponent<BoxCollider>(Vec3{t.playerWidth, 1.8f, 0.6f}, true, Vec3{0, 0.9f, 0});
-    trigger->AddComponent<Triggerer>();
-
-    GameObject* canvas = MakeCanvas(w, "Game Canvas", 0);
-    Image* field = MakeImage(w, scene_names::kTouchField, canvas->transform(), UiRect::Stretch(), Color::Clear(), true);
-    field->gameObject().AddComponent<FixedTouchField>()->_signalBus = a.bus;
-    GameObject* startPanel = MakeRect(w, scene_names::kStartPanel, canvas->transform(), UiRect::Stretch());
-    MakeText(w, "Start Hint", startPanel->transform(), UiRect::At({0.5f, 0.70f}, {520, 70}), "HOLD & DRAG TO PLAY", 34, Color::White());
-    auto* startUi = canvas->AddComponent<StartUiHandler>();
-    startUi->_signalBus = a.bus;
-    startUi->_panel = startPanel;
-    auto* tap = startPanel->AddComponent<StartPanel>();
-    tap->_onTap.push_back([startUi] { startUi->OnClick(); });
-
-    ctx.levelPivot = pivot;
-    ctx.levelParent = levelParent;
-    ctx.levelManager = manager;
-    ctx.levelState = state;
-    ctx.levelSpawner = spawner;
-    ctx.levelMovement = movement;
-    ctx.player = player;
-    ctx.playerModel = model;
-    ctx.playerTrigger = trigger;
-    ctx.canvas = canvas;
-    ctx.touchField = &field->gameObject();
-    ctx.startPanel = startPanel;
-    for (const GameScenePart& part : GameSceneParts()) part(ctx);
+  // The game scene builds a step a frame behind the splash (each subsystem's part one step),
+  // in the order a build at once runs them; the steps share what they made so far.
+  world.scenes().RegisterInSteps(1, "Game", [s, &world] {
+    auto ctx = std::make_shared<GameSceneContext>(GameSceneContext{world, *s});
+    std::vector<SceneManager::Step> steps;
+    steps.push_back([ctx](World&) { BuildCameraRig(*ctx); });
+    steps.push_back([ctx](World&) { BuildGameCore(*ctx); });
+    for (const GameScenePart& part : GameSceneParts()) steps.push_back([ctx, &part](World&) { part(*ctx); });
+    // The first level too, for the spawner to adopt as it wakes.
+    steps.push_back([ctx](World&) { ctx->levelSpawner->BuildFirstLevelAhead(); });
+    return steps;
   });
 }
+
 
 }  // namespace gobble

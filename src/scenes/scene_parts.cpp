@@ -14,14 +14,22 @@
 namespace gobble {
 
 // Each subsystem that adds objects to the game scene lists its builder here; the order is the
-// creation order, and so the enable and signal dispatch order, of what they add.
+// creation order, and so the enable and signal dispatch order, of what they add. Each runs as
+// one step of the scene's build, one a frame behind the splash: a heavy part comes in pieces.
 const std::vector<GameScenePart>& GameSceneParts() {
   static const std::vector<GameScenePart> parts = {
       BuildPlayerPart,
       BuildStackPart,
       BuildScreensPart,
       BuildTrackPart,
-      BuildEndPart,
+      BuildEndContentPart,
+      BuildEndMinigamesContentPart,
+      BuildEndTemplatesPart,
+      BuildEndProgressionPart,
+      BuildEndThemeScreenPart,
+      BuildEndHungerScreenPart,
+      BuildEndCoinsPart,
+      BuildEndPlatformPart,
       BuildAudioPart,
       BuildRocketPart,
       BuildAppPart,

@@ -1,6 +1,9 @@
 // The game scene as the player meets it: what it carries on its canvas before any minigame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "core/signals.h"
 #include "platform/input/input.h"
 #include "scenes/player_part.h"
@@ -53,6 +56,54 @@ TEST(GameScene, TheSteeringHintGoesAtATouchAndComesBackWhenTheFingerStaysAway) {
   EXPECT_FALSE(hint->activeSelf());
   scene.Frames(60 * 5);
   EXPECT_FALSE(hint->activeSelf()) << "not after a win";
+}
+
+// Names, flags, component types and children of a tree, in order.
+std::string Outline(const GameObject& go) {
+  std::string s = go.name + (go.activeSelf() ? "+" : "-");
+  for (auto& c : go.components()) s += std::string("#") + c->TypeName() + (c->enabled() ? "" : "-");
+  for (Transform* t : go.transform().children()) s += "[" + Outline(t->gameObject()) + "]";
+  return s;
+}
+
+std::string OutlineOfRoots(World& world) {
+  std::string s;
+  for (GameObject* root : world.Roots()) s += Outline(*root) + "\n";
+  return s;
+}
+
+// The game scene builds behind the splash, a part a frame: no frame makes more than a quarter
+// of its objects (the first level is the largest piece), the activation's frame included, and the scene it activates is the one a build
+// at once makes (same objects, components, flags and order).
+TEST(GameScene, BuildsBehindTheSplashAPartAFrameAndActivatesAsABuiltAtOnce) {
+  std::string staged;
+  size_t most = 0, total = 0;
+  {
+    testing::TempDir dir{"staged"};
+    auto game = testing::BootGame(testing::ShippedHeadless(dir));
+    game->prefs().SetInt("Privacy", 1);
+    World& w = game->world();
+    size_t before = w.ObjectCount();
+    int activation = -1;
+    for (int f = 0; f < 600 && activation < 0; ++f) {
+      game->Step(testing::GameScene::kFrame);
+      const size_t now = w.ObjectCount();
+      most = std::max(most, now > before ? now - before : 0);
+      before = now;
+      if (w.scenes().activeScene()->name() == "Game") activation = f;
+    }
+    ASSERT_GE(activation, 0) << "the game scene is up";
+    total = w.ObjectCount();
+    staged = OutlineOfRoots(w);
+  }
+  EXPECT_GT(total, 300u);
+  EXPECT_LE(most, total / 4) << "made in one frame, of " << total;
+  testing::TempDir dir{"at-once"};
+  auto game = testing::BootGame(testing::ShippedHeadless(dir));
+  game->prefs().SetInt("Privacy", 1);
+  game->Step(testing::GameScene::kFrame);
+  game->world().scenes().LoadSceneNow(1);
+  EXPECT_EQ(OutlineOfRoots(game->world()), staged);
 }
 
 }  // namespace

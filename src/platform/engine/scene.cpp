@@ -6,6 +6,20 @@
 
 namespace gobble {
 
+struct SceneManager::Staged {
+  int index;
+  std::vector<Step> steps;
+  size_t next = 0;
+  std::unique_ptr<Scene> scene;
+  Prebuilt built;
+};
+
+SceneManager::SceneManager(World& world) : world_(world) {}
+SceneManager::~SceneManager() = default;
+
+size_t SceneManager::StepsDone() const { return staged_ ? staged_->next : 0; }
+size_t SceneManager::StepCount() const { return staged_ ? staged_->steps.size() : 0; }
+
 void SceneManager::Register(int index, std::string name, Builder build) {
   for (auto& e : scenes_)
     if (e.index == index) {
@@ -13,7 +27,18 @@ void SceneManager::Register(int index, std::string name, Builder build) {
       e.build = std::move(build);
       return;
     }
-  scenes_.push_back({index, std::move(name), std::move(build)});
+  scenes_.push_back({index, std::move(name), std::move(build), nullptr});
+}
+
+void SceneManager::RegisterInSteps(int index, std::string name, std::function<std::vector<Step>()> makeSteps) {
+  for (auto& e : scenes_)
+    if (e.index == index) {
+      e.name = std::move(name);
+      e.build = nullptr;
+      e.makeSteps = std::move(makeSteps);
+      return;
+    }
+  scenes_.push_back({index, std::move(name), nullptr, std::move(makeSteps)});
 }
 
 const SceneManager::Entry* SceneManager::Find(int index) const {
@@ -70,18 +95,46 @@ void SceneManager::ReserveHeapWhileLoading(size_t bytes, size_t perFrame) {
   heapReservePerFrame_ = perFrame;
 }
 
-void SceneManager::Replace(const Entry& e) {
+// The next step of a background load's build in steps, ahead (none when all are done).
+void SceneManager::StepAhead(int index) {
+  const Entry* e = Find(index);
+  if (!e || !e->makeSteps) return;
+  if (!staged_) {
+    staged_ = std::make_unique<Staged>();
+    staged_->index = index;
+    staged_->steps = e->makeSteps();
+    staged_->scene = std::make_unique<Scene>(e->index, e->name);
+  }
+  if (staged_->index != index || staged_->next >= staged_->steps.size()) return;
+  world_.PrebuildStep(staged_->built, *staged_->scene, staged_->steps[staged_->next++]);
+}
+
+void SceneManager::Replace(const Entry& e, bool staged) {
   // A reserve under way ends as a scene activates: the scene's build is what it is for.
   if (heapReserve_.Taken() > 0) heapReserve_.Finish();
+  // A background load's steps not done yet run now, ahead like the others.
+  std::unique_ptr<Staged> ahead;
+  if (staged && e.makeSteps) {
+    if (!staged_) StepAhead(e.index);
+    if (staged_ && staged_->index == e.index) {
+      while (staged_->next < staged_->steps.size()) StepAhead(e.index);
+      ahead = std::move(staged_);
+    }
+  }
   // Tear the old scene down first (persistent objects live in their own scene), then build.
   std::unique_ptr<Scene> old = std::move(active_);
   if (old) world_.DestroyAllInScene(old.get());
-  active_ = std::make_unique<Scene>(e.index, e.name);
+  active_ = ahead ? std::move(ahead->scene) : std::make_unique<Scene>(e.index, e.name);
   Scene* prevForListeners = old.get();
   world_.SetSceneForNewRoots(active_.get());
   world_.BeginBatch();
   try {
-    e.build(world_);
+    if (ahead)
+      world_.AdoptPrebuiltScene(ahead->built);
+    else if (e.build)
+      e.build(world_);
+    else
+      for (const Step& step : e.makeSteps()) step(world_);
   } catch (...) {
     world_.EndBatch();
     world_.SetSceneForNewRoots(nullptr);
@@ -97,22 +150,27 @@ void SceneManager::Replace(const Entry& e) {
 void SceneManager::EndOfFrame() {
   previous_.reset();
   // Background loads complete one frame after they were requested.
-  bool waiting = false;
+  int waitingFor = -1;
   for (auto& op : loads_) {
     if (!op->loaded_) {
       op->loaded_ = true;
       continue;
     }
-    waiting = waiting || !op->allowSceneActivation;
+    if (!op->allowSceneActivation && waitingFor < 0) waitingFor = op->sceneIndex_;
   }
-  if (waiting && heapReserve_.Pending()) heapReserve_.Step(heapReservePerFrame_);
+  // While a load waits: the heap reserve first, then a scene built in steps builds one a frame
+  // into the pages the reserve touched and gave back.
+  if (waitingFor >= 0 && heapReserve_.Pending())
+    heapReserve_.Step(heapReservePerFrame_);
+  else if (waitingFor >= 0)
+    StepAhead(waitingFor);
   for (size_t i = 0; i < loads_.size(); ++i) {
     auto op = loads_[i];
     if (op->loaded_ && op->allowSceneActivation && !op->done_) {
       loads_.erase(loads_.begin() + static_cast<std::ptrdiff_t>(i));
       const Entry* e = Find(op->sceneIndex_);
       op->done_ = true;
-      if (e) Replace(*e);
+      if (e) Replace(*e, true);
       break;  // one scene change per frame
     }
   }

@@ -47,9 +47,23 @@ class AsyncOperation {
 class SceneManager {
  public:
   using Builder = std::function<void(World&)>;
-  explicit SceneManager(World& world) : world_(world) {}
+  explicit SceneManager(World& world);
 
   void Register(int index, std::string name, Builder build);
+  // A scene built in steps. `makeSteps` makes the steps of one build (they may share state).
+  // While a background load of it waits for its activation, each frame runs the next step
+  // ahead, outside the world (World::PrebuildStep); the activation adopts what they made and
+  // runs their hooks, running first any step not yet done. A load at once runs them all.
+  // Either way the scene is what one builder running the steps in order would make.
+  using Step = std::function<void(World&)>;
+  void RegisterInSteps(int index, std::string name, std::function<std::vector<Step>()> makeSteps);
+  // Steps of a waiting load done so far, and in all (0 and 0 when none is under way).
+  size_t StepsDone() const;
+  size_t StepCount() const;
+
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+  ~SceneManager();
   // Replaces the active scene at the end of the current frame (or at once when no frame runs).
   void LoadScene(int index);
   void LoadScene(const std::string& name);
@@ -79,10 +93,13 @@ class SceneManager {
     int index;
     std::string name;
     Builder build;
+    std::function<std::vector<Step>()> makeSteps;
   };
+  struct Staged;  // a build in steps under way for a background load
   const Entry* Find(int index) const;
   const Entry* Find(const std::string& name) const;
-  void Replace(const Entry& e);
+  void Replace(const Entry& e, bool staged = false);
+  void StepAhead(int index);
 
   World& world_;
   std::vector<Entry> scenes_;
@@ -93,6 +110,7 @@ class SceneManager {
   std::vector<std::shared_ptr<AsyncOperation>> loads_;
   std::vector<std::pair<int, SceneChanged>> listeners_;
   int nextListener_ = 1;
+  std::unique_ptr<Staged> staged_;
   HeapReserve heapReserve_;
   size_t heapReservePerFrame_ = 0;
 };

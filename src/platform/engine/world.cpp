@@ -196,12 +196,14 @@ void World::RunDisable(Component* c) {
 }
 
 void World::BeginBatch() {
+  if (prebuilding_ && prebuilding_->scene_) prebuilding_->batchMarks_.emplace_back(prebuilding_->components_.size(), true);
   if (batchDepth_ == batches_.size()) batches_.emplace_back();
   batches_[batchDepth_++].clear();
 }
 
 void World::EndBatch() {
   if (batchDepth_ == 0) return;
+  if (prebuilding_ && prebuilding_->scene_) prebuilding_->batchMarks_.emplace_back(prebuilding_->components_.size(), false);
   std::vector<Component*>& batch = batches_[--batchDepth_];
   if (batchHookDepth_ == batchHookLists_.size()) batchHookLists_.push_back(std::make_unique<std::vector<Ref<Component>>>());
   std::vector<Ref<Component>>& refs = *batchHookLists_[batchHookDepth_++];
@@ -241,7 +243,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
 }
 
 void World::AddRoot(GameObject* go) {
-  if (go->scene_ || prebuilding_) return;
+  if (go->scene_ || (prebuilding_ && !prebuilding_->scene_)) return;
   Scene* s = SceneForNewRoots();
   if (!s) s = &scenes_.persistentScene();  // no scene yet: nothing would ever tear it down but the world
   go->scene_ = s;
@@ -264,9 +266,14 @@ void World::DontDestroyOnLoad(GameObject* go) {
   scenes_.persistentScene().roots_.push_back(r);
 }
 
+// A scene's step built ahead sees its own scene where a build at once sees the new active one.
+Scene* World::VisibleScene() const {
+  return prebuilding_ && prebuilding_->scene_ ? prebuilding_->scene_ : scenes_.activeScene();
+}
+
 std::vector<GameObject*> World::Roots() const {
   std::vector<GameObject*> out = const_cast<SceneManager&>(scenes_).persistentScene().roots();
-  if (Scene* s = scenes_.activeScene()) out.insert(out.end(), s->roots().begin(), s->roots().end());
+  if (Scene* s = VisibleScene()) out.insert(out.end(), s->roots().begin(), s->roots().end());
   return out;
 }
 
@@ -285,7 +292,7 @@ GameObject* World::Find(const std::string& objectName) const {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(&(*it)->transform());
   };
   // The active scene's roots go on first so the persistent scene's are searched first.
-  if (Scene* s = scenes_.activeScene()) pushRoots(s->roots());
+  if (Scene* s = VisibleScene()) pushRoots(s->roots());
   pushRoots(const_cast<SceneManager&>(scenes_).persistentScene().roots());
   while (!stack.empty()) {
     const Transform* t = stack.back();
@@ -570,13 +577,16 @@ GameObject* World::Instantiate(const GameObject& original, Vec3 position, Quat r
 
 Prebuilt World::Prebuild(const std::string& templatePath) {
   const auto& build = templates_.Get(templatePath);
-  if (prebuilding_) throw std::logic_error("a prebuild inside a prebuild");
+  // A scene's step may build a template ahead for one of its components; nothing else nests.
+  if (prebuilding_ && !prebuilding_->scene_) throw std::logic_error("a prebuild inside a prebuild");
   Prebuilt built;
+  Prebuilt* const outer = prebuilding_;
   prebuilding_ = &built;
   struct Release {
     World& w;
-    ~Release() { w.prebuilding_ = nullptr; }
-  } release{*this};
+    Prebuilt* outer;
+    ~Release() { w.prebuilding_ = outer; }
+  } release{*this, outer};
   GameObject* root = nullptr;
   try {
     root = build(*this);
@@ -638,6 +648,42 @@ GameObject* World::InstantiateFromStock(const std::string& templatePath, Transfo
   for (auto& [path, built] : stock_)
     if (built && path == templatePath) return AdoptPrebuilt(built, parent);
   return Instantiate(templatePath, parent);
+}
+
+void World::PrebuildStep(Prebuilt& built, Scene& scene, const std::function<void(World&)>& step) {
+  if (prebuilding_) throw std::logic_error("a prebuild inside a prebuild");
+  if (built.root_ || (built.scene_ && built.scene_ != &scene)) throw std::logic_error("a scene's steps build into one scene");
+  built.scene_ = &scene;
+  prebuilding_ = &built;
+  Scene* const wasBuilding = buildingScene_;
+  buildingScene_ = &scene;
+  struct Release {
+    World& w;
+    Scene* building;
+    ~Release() {
+      w.prebuilding_ = nullptr;
+      w.buildingScene_ = building;
+    }
+  } release{*this, wasBuilding};
+  step(*this);
+}
+
+void World::AdoptPrebuiltScene(Prebuilt& built) {
+  std::vector<Component*> components = std::move(built.components_);
+  std::vector<std::pair<size_t, bool>> marks = std::move(built.batchMarks_);
+  built.components_.clear();
+  built.batchMarks_.clear();
+  built.scene_ = nullptr;
+  size_t m = 0;
+  for (size_t i = 0; i <= components.size(); ++i) {
+    for (; m < marks.size() && marks[m].first == i; ++m) {
+      if (marks[m].second)
+        BeginBatch();
+      else
+        EndBatch();
+    }
+    if (i < components.size()) RegisterComponent(components[i]);
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -53,13 +53,19 @@ class Prebuilt {
   Prebuilt() = default;
   Prebuilt(const Prebuilt&) {}
   Prebuilt& operator=(const Prebuilt&) = delete;
-  Prebuilt(Prebuilt&& o) noexcept : root_(o.root_), components_(std::move(o.components_)) { o.root_ = nullptr; }
+  Prebuilt(Prebuilt&& o) noexcept
+      : root_(o.root_), components_(std::move(o.components_)), scene_(o.scene_), batchMarks_(std::move(o.batchMarks_)) {
+    o.root_ = nullptr;
+    o.scene_ = nullptr;
+  }
   Prebuilt& operator=(Prebuilt&& o) noexcept {
     std::swap(root_, o.root_);
     components_.swap(o.components_);
+    std::swap(scene_, o.scene_);
+    batchMarks_.swap(o.batchMarks_);
     return *this;
   }
-  explicit operator bool() const { return root_ != nullptr; }
+  explicit operator bool() const { return root_ != nullptr || !components_.empty(); }
   const GameObject* root() const { return root_; }
   const std::vector<Component*>& components() const { return components_; }
 
@@ -67,6 +73,11 @@ class Prebuilt {
   friend class World;
   GameObject* root_ = nullptr;
   std::vector<Component*> components_;  // in creation order
+  // A scene built ahead (World::PrebuildStep): the scene its roots join, and where the steps
+  // opened and ended creation batches (before which component, and whether it opened), so
+  // the adoption runs their hooks where a build at once would have.
+  Scene* scene_ = nullptr;
+  std::vector<std::pair<size_t, bool>> batchMarks_;
 };
 
 // A component that may instantiate templates of its own when it wakes (one picked at random of
@@ -153,6 +164,13 @@ class World {
   bool Stock(const std::string& templatePath);
   bool InStock(const std::string& templatePath) const;
   GameObject* InstantiateFromStock(const std::string& templatePath, Transform* parent = nullptr);
+  // Building a scene ahead, a step at a time (SceneManager::RegisterInSteps): runs `step` as
+  // Prebuild runs a builder, into `built`, its roots joining `scene` (not yet active); while it
+  // runs, Find and Roots look in `scene` in place of the active scene, as a build at once
+  // would. AdoptPrebuiltScene registers everything the steps made in creation order, opening
+  // and ending the creation batches they opened where they did, in the caller's open batch.
+  void PrebuildStep(Prebuilt& built, Scene& scene, const std::function<void(World&)>& step);
+  void AdoptPrebuiltScene(Prebuilt& built);
 
   // Shared assets live for the whole run and have no lifecycle hooks.
   template <class T, class... A>
@@ -208,6 +226,7 @@ class World {
 
  private:
   friend class SceneManager;
+  Scene* VisibleScene() const;
   void RunStarts();
   void RunUpdates();
   void RunLateUpdates();

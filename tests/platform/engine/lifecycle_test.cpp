@@ -396,6 +396,115 @@ TEST(Prebuild, ADiscardedBuildRunsNoHookAndFreesItsObjects) {
   EXPECT_TRUE(j.lines.empty());
 }
 
+// A scene built in steps builds one step a frame while its load waits, out of sight and with
+// no hook run, and activates as the same steps run at once would: the same hooks in the same
+// order (a nested batch's where it ended, a clone's inside its step), the same tree, roots and
+// creation orders; what a step finds is what it would find in a build at once.
+TEST(Scenes, AStepwiseBuildRunsAheadAStepAFrameAndActivatesAsABuildAtOnce) {
+  struct Run {
+    Lines hooks;  // from the activation on
+    Lines seen;   // what the steps found as they ran
+    std::string tree;
+    size_t roots = 0;
+  };
+  enum class Load { AtOnce, Background };
+  struct Case {
+    Load load;
+    int waitFrames;  // frames the background load's activation is held back
+  };
+  auto play = [](Case c) {
+    Journal j;
+    Run r;
+    World w;
+    RegisterSpyTemplate(w, j);
+    w.scenes().Register(0, "Startup", [&](World& world) {
+      world.CreateGameObject("probe")->AddComponent<Spy>(&j, "splash");
+    });
+    w.scenes().RegisterInSteps(1, "Game", [&] {
+      std::vector<SceneManager::Step> steps;
+      steps.push_back([&](World& world) {
+        GameObject* rig = world.CreateGameObject("rig");
+        rig->AddComponent<Spy>(&j, "rig");
+        world.CreateGameObject("cam", &rig->transform())->AddComponent<Spy>(&j, "cam");
+      });
+      steps.push_back([&](World& world) {
+        GameObject* loose = world.CreateGameObject("loose");
+        loose->AddComponent<Spy>(&j, "loose");
+        GameObject* rig = world.Find("rig");
+        r.seen.push_back(std::string("rig ") + (rig ? "found" : "missing"));
+        if (rig) loose->transform().SetParent(&rig->transform(), false);
+        world.BeginBatch();  // its hooks run as it ends, before the scene's
+        world.CreateGameObject("nested")->AddComponent<Spy>(&j, "nested");
+        world.EndBatch();
+        world.Instantiate("T/Spies");
+      });
+      steps.push_back([&](World& world) {
+        r.seen.push_back(std::string("cam ") + (world.Find("cam") ? "found" : "missing"));
+        r.seen.push_back(std::string("probe ") + (world.Find("probe") ? "found" : "missing"));
+        r.seen.push_back("scene roots " + std::to_string(world.Roots().size() - world.scenes().persistentScene().roots().size()));
+        world.CreateGameObject("hud")->AddComponent<Spy>(&j, "hud");
+      });
+      return steps;
+    });
+    w.scenes().LoadSceneNow(0);
+    w.Step(kDt);
+    // Made while the steps wait: it takes its creation order before the scene's, as it would
+    // if the scene were built at the activation.
+    auto makeOther = [&] {
+      GameObject* other = w.CreateGameObject("other");
+      other->AddComponent<Spy>(&j, "other");
+      w.DontDestroyOnLoad(other);
+    };
+    if (c.load == Load::AtOnce) {
+      w.Step(kDt, c.waitFrames + 1);
+      makeOther();
+      w.Step(kDt);
+      w.scenes().LoadSceneNow(1);
+    } else {
+      auto op = w.scenes().LoadSceneAsync(1);
+      op->allowSceneActivation = false;
+      w.Step(kDt);  // the load completes; the steps run from the next frame on
+      for (int f = 0; f < c.waitFrames; ++f) {
+        const size_t before = w.scenes().StepsDone();
+        w.Step(kDt);
+        EXPECT_EQ(w.scenes().StepsDone(), std::min<size_t>(before + 1, 3)) << "one step a frame, frame " << f;
+        EXPECT_EQ(w.Find("rig"), nullptr) << "out of sight until activated";
+        EXPECT_NE(w.Find("probe"), nullptr);
+      }
+      EXPECT_EQ(j.With("Awake").size(), 1u) << "no hook but the splash's";
+      makeOther();
+      op->allowSceneActivation = true;
+      w.Step(kDt);
+      EXPECT_TRUE(op->isDone()) << "activated on the frame it was allowed, steps done or not";
+      EXPECT_EQ(w.scenes().StepCount(), 0u);
+    }
+    EXPECT_EQ(w.scenes().activeScene()->name(), "Game");
+    w.Step(kDt);
+    const auto from = std::find(j.lines.begin(), j.lines.end(), "OnDestroy splash");
+    EXPECT_NE(from, j.lines.end());
+    r.hooks.assign(from, j.lines.end());
+    r.roots = w.Roots().size();
+    for (GameObject* root : w.Roots()) r.tree += Describe(*root, 0);
+    return r;
+  };
+  const Run direct = play({Load::AtOnce, 5});
+  EXPECT_EQ(direct.seen, (Lines{"rig found", "cam found", "probe missing", "scene roots 3"}));
+  EXPECT_EQ(direct.hooks,
+            (Lines{"OnDestroy splash", "Awake nested", "OnEnable nested", "Awake root", "OnEnable root", "Awake a", "OnEnable a",
+                   "Awake b", "Awake rig", "OnEnable rig", "Awake cam", "OnEnable cam", "Awake loose", "OnEnable loose", "Awake hud",
+                   "OnEnable hud", "Start nested", "Start root", "Start a", "Start rig", "Start cam", "Start loose", "Start hud",
+                   "Update other", "Update rig", "Update cam", "Update loose", "Update nested", "Update root",
+                   "Update a", "Update hud", "LateUpdate other", "LateUpdate rig", "LateUpdate cam", "LateUpdate loose",
+                   "LateUpdate nested", "LateUpdate root", "LateUpdate a", "LateUpdate hud"}));
+  for (Case c : {Case{Load::Background, 5}, Case{Load::Background, 1}, Case{Load::Background, 0}}) {
+    const Run staged = play(c);
+    EXPECT_EQ(staged.seen, direct.seen) << c.waitFrames << " frames ahead";
+    EXPECT_EQ(staged.hooks, direct.hooks) << c.waitFrames << " frames ahead";
+    EXPECT_EQ(staged.tree, direct.tree) << c.waitFrames << " frames ahead";
+    EXPECT_EQ(staged.roots, direct.roots) << c.waitFrames << " frames ahead";
+  }
+}
+
 }  // namespace
 }  // namespace gobble::testing
 
