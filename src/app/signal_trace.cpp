@@ -28,11 +28,15 @@ const char* SignalName() {
 
 }  // namespace
 
+void SignalTrace::NameSignals() {
+  AllSignals::ForEach([]<class T>() { SignalName<T>(); });
+}
+
 void SignalTrace::OnEnable() {
   auto* bus = Cast<ISignalObservable>(_signalBus);
   if (!bus) return;
+  NameSignals();  // now, not on the frame a signal first fires
   AllSignals::ForEach([&]<class T>() {
-    SignalName<T>();  // its name is made now, not on the frame the signal first fires
     auto listener = SignalListener<T>::From([this](T) { Note(SignalName<T>()); });
     bus->Subscribe(listener);
     _unsubscribe.push_back([bus, listener] { bus->Unsubscribe(listener); });

@@ -26,6 +26,10 @@ class SignalTrace : public Component {
   SignalTrace() = default;
   SignalTrace(const SignalTrace& other) : Component(other), _signalBus(other._signalBus), _capacity(other._capacity) {}
 
+  // Makes every signal's name (once a run, a demangling each); OnEnable makes them if no one
+  // did before, the game scene's build does it behind the splash.
+  static void NameSignals();
+
   void OnEnable() override;
   void OnDisable() override;
 

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "app/signal_trace.h"
 #include "level/hyperlink_opener.h"
 #include "level/level_measurement.h"
 #include "level/level_curving.h"
@@ -12,6 +13,8 @@
 #include "level/spline_follower.h"
 #include "platform/engine/world.h"
 #include "platform/physics/collider.h"
+#include "platform/sdk/analytics_journal.h"
+#include "platform/sdk/services.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/renderers.h"
@@ -280,6 +283,15 @@ void RegisterScenes(World& world, GameSetup& setup) {
     for (const GameScenePart& part : GameSceneParts()) steps.push_back([ctx, &part](World&) { part(*ctx); });
     // The first level too, for the spawner to adopt as it wakes.
     steps.push_back([ctx](World&) { ctx->levelSpawner->BuildFirstLevelAhead(); });
+    // What the scene's first hooks would do the slow way: the debug console's signal names,
+    // and the analytics files its first events go to (made, not written: creating a file is
+    // what costs the filesystem).
+    steps.push_back([](World&) { SignalTrace::NameSignals(); });
+    if (Services* services = s->services) {
+      steps.push_back([services](World&) { services->appAnalyticsJournal().Prepare(); });
+      steps.push_back([services](World&) { services->attributionJournal().Prepare(); });
+      steps.push_back([services](World&) { services->secondAnalyticsJournal().Prepare(); });
+    }
     return steps;
   });
 }

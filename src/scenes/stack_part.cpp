@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/engine/world.h"
+#include "platform/tween/tween_manager.h"
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/particle_system.h"
@@ -544,6 +545,8 @@ void BuildStackPart(GameSceneContext& ctx) {
   gates->_cashier = counter;
 
   auto* faller = root->AddComponent<ObstacleHitFaller>();
+  // The room it takes as it wakes, taken now: the scene's build runs behind the splash.
+  w.tweens().Reserve(ObstacleHitFaller::kLaunchRoom * ObstacleHitFaller::kTweensPerLaunch + ObstacleHitFaller::kOtherTweens);
   faller->_signalBus = a.bus;
   faller->_inventory = a.inventory;
   faller->_launchDuration = t.launchDuration;

@@ -39,25 +39,33 @@ void AnalyticsJournal::Flush() {
   Forget();
 }
 
+// O_NOFOLLOW and a regular file only: the data folder is the player's, not a path to follow.
+constexpr int kAppendFlags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC;
+
+void AnalyticsJournal::Prepare() {
+  if (file_.empty() || failed_ || opened_) return;
+  opened_ = true;
+  std::error_code ec;
+  std::filesystem::create_directories(file_.parent_path(), ec);
+  if (RepairJournal(file_)) Log::Warning("analytics: " + file_.string() + ": cut off a torn last line");
+  // A file that can't be made now is reported by the write that needs it.
+  const int fd = ::open(file_.c_str(), kAppendFlags, 0644);
+  if (fd >= 0) ::close(fd);
+}
+
 void AnalyticsJournal::Write() {
   if (sink_ && sunk_ < lines_.size()) {
     sink_(std::vector<std::string>(lines_.begin() + static_cast<std::ptrdiff_t>(sunk_), lines_.end()));
     sunk_ = lines_.size();
   }
   if (file_.empty() || failed_ || flushed_ == lines_.size()) return;
-  std::error_code ec;
-  if (!opened_) {
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    if (RepairJournal(file_)) Log::Warning("analytics: " + file_.string() + ": cut off a torn last line");
-    opened_ = true;
-  }
+  Prepare();
   std::string chunk;
   for (size_t i = flushed_; i < lines_.size(); ++i) {
     chunk += lines_[i];
     chunk += '\n';
   }
-  // O_NOFOLLOW and a regular file only: the data folder is the player's, not a path to follow.
-  const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = ::open(file_.c_str(), kAppendFlags, 0644);
   bool ok = fd >= 0;
   const char* p = chunk.data();
   size_t left = chunk.size();

@@ -25,6 +25,9 @@ class AnalyticsJournal {
   AnalyticsJournal& operator=(const AnalyticsJournal&) = delete;
 
   void Append(const nlohmann::ordered_json& line);
+  // Readies the file ahead of the first flush: its folder made, a torn last line cut off, the
+  // file created. Creating a file costs a filesystem far more than appending to one.
+  void Prepare();
   // Writes the lines appended since the last flush. A write error is logged once and the
   // lines stay in memory; analytics never stop the game.
   void Flush();
