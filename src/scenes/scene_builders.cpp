@@ -284,13 +284,13 @@ void RegisterScenes(World& world, GameSetup& setup) {
     // The first level too, for the spawner to adopt as it wakes.
     steps.push_back([ctx](World&) { ctx->levelSpawner->BuildFirstLevelAhead(); });
     // What the scene's first hooks would do the slow way: the debug console's signal names,
-    // and the analytics files its first events go to (made, not written: creating a file is
-    // what costs the filesystem).
+    // and the analytics files its first events go to (made on a thread, not written: creating
+    // a file is what costs the filesystem).
     steps.push_back([](World&) { SignalTrace::NameSignals(); });
     if (Services* services = s->services) {
-      steps.push_back([services](World&) { services->appAnalyticsJournal().Prepare(); });
-      steps.push_back([services](World&) { services->attributionJournal().Prepare(); });
-      steps.push_back([services](World&) { services->secondAnalyticsJournal().Prepare(); });
+      steps.push_back([services](World&) { services->appAnalyticsJournal().PrepareInBackground(); });
+      steps.push_back([services](World&) { services->attributionJournal().PrepareInBackground(); });
+      steps.push_back([services](World&) { services->secondAnalyticsJournal().PrepareInBackground(); });
     }
     return steps;
   });

@@ -118,5 +118,33 @@ TEST(AnalyticsFiles, AJournalKeepsItsNewestLinesInMemoryAndEveryLineInItsFile) {
   EXPECT_EQ(ReadJournal(dir.path() / "a.jsonl").size(), written.size());
 }
 
+// A journal's file readied ahead of its first flush (at once or on a thread) is there before any
+// line is written, cut back to its last whole line; the first flush then appends after it.
+TEST(AnalyticsFiles, AFileReadiedAheadIsMadeAndCutBeforeTheFirstFlushAppends) {
+  enum class Ready { AtFlush, Now, OnAThread };
+  for (Ready ready : {Ready::AtFlush, Ready::Now, Ready::OnAThread})
+    for (bool torn : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(ready)) + (torn ? " torn" : " new"));
+      TempDir dir;
+      const std::filesystem::path file = dir.path() / "analytics/a.jsonl";
+      if (torn) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "{\"n\":0}\n{\"n\":";
+      }
+      AnalyticsJournal journal(file);
+      if (ready == Ready::Now) journal.Prepare();
+      if (ready == Ready::OnAThread) journal.PrepareInBackground();
+      journal.Append({{"n", 1}});
+      if (ready == Ready::Now) {
+        EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(std::filesystem::file_size(file), torn ? 8u : 0u) << "made, or cut to its whole line, and nothing written";
+      }
+      journal.Flush();
+      std::ifstream in(file);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(text, torn ? "{\"n\":0}\n{\"n\":1}\n" : "{\"n\":1}\n");
+    }
+}
+
 }  // namespace
 }  // namespace gobble

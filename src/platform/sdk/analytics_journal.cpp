@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <system_error>
 
 #include "platform/log/bounded_history.h"
@@ -42,15 +43,31 @@ void AnalyticsJournal::Flush() {
 // O_NOFOLLOW and a regular file only: the data folder is the player's, not a path to follow.
 constexpr int kAppendFlags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC;
 
+namespace {
+
+// The folder, the torn line and the file's creation; true when it cut a line off. A file that
+// can't be made now is reported by the write that needs it.
+bool PrepareFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  const bool repaired = RepairJournal(file);
+  const int fd = ::open(file.c_str(), kAppendFlags, 0644);
+  if (fd >= 0) ::close(fd);
+  return repaired;
+}
+
+}  // namespace
+
 void AnalyticsJournal::Prepare() {
   if (file_.empty() || failed_ || opened_) return;
   opened_ = true;
-  std::error_code ec;
-  std::filesystem::create_directories(file_.parent_path(), ec);
-  if (RepairJournal(file_)) Log::Warning("analytics: " + file_.string() + ": cut off a torn last line");
-  // A file that can't be made now is reported by the write that needs it.
-  const int fd = ::open(file_.c_str(), kAppendFlags, 0644);
-  if (fd >= 0) ::close(fd);
+  const bool repaired = preparing_.valid() ? preparing_.get() : PrepareFile(file_);
+  if (repaired) Log::Warning("analytics: " + file_.string() + ": cut off a torn last line");
+}
+
+void AnalyticsJournal::PrepareInBackground() {
+  if (file_.empty() || failed_ || opened_ || preparing_.valid()) return;
+  preparing_ = std::async(std::launch::async, [file = file_] { return PrepareFile(file); });
 }
 
 void AnalyticsJournal::Write() {

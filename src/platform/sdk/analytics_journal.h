@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,11 @@ class AnalyticsJournal {
 
   void Append(const nlohmann::ordered_json& line);
   // Readies the file ahead of the first flush: its folder made, a torn last line cut off, the
-  // file created. Creating a file costs a filesystem far more than appending to one.
+  // file created. Creating a file costs a filesystem far more than appending to one (up to a
+  // millisecond on a busy ext4), so the background form does it on a thread of its own, which
+  // the first flush waits for.
   void Prepare();
+  void PrepareInBackground();
   // Writes the lines appended since the last flush. A write error is logged once and the
   // lines stay in memory; analytics never stop the game.
   void Flush();
@@ -49,6 +53,7 @@ class AnalyticsJournal {
   size_t flushed_ = 0;
   bool failed_ = false;
   bool opened_ = false;
+  std::future<bool> preparing_;  // true when it cut a torn line off
   size_t sunk_ = 0;
   std::function<void(const std::vector<std::string>&)> sink_;
 };
