@@ -146,5 +146,34 @@ TEST(AnalyticsFiles, AFileReadiedAheadIsMadeAndCutBeforeTheFirstFlushAppends) {
     }
 }
 
+// The journal keeps its file open between flushes: one removed meanwhile (a person clearing the
+// folder) is made again with the later lines, as a fresh open would, and one truncated gets the
+// later lines at its end.
+TEST(AnalyticsFiles, AJournalFileRemovedOrEmptiedBetweenFlushesGetsTheLaterLines) {
+  TempDir dir;
+  const std::filesystem::path file = dir.path() / "a.jsonl";
+  AnalyticsJournal journal(file);
+  journal.Append({{"n", 0}});
+  journal.Flush();
+  ASSERT_EQ(ReadJournal(file).size(), 1u);
+  std::filesystem::remove(file);
+  journal.Append({{"n", 1}});
+  journal.Append({{"n", 2}});
+  journal.Flush();
+  auto lines = ReadJournal(file);
+  ASSERT_EQ(lines.size(), 2u) << "a new file with what came after";
+  EXPECT_EQ(lines[0]["n"], 1);
+  EXPECT_EQ(lines[1]["n"], 2);
+  std::filesystem::resize_file(file, 0);
+  journal.Append({{"n", 3}});
+  journal.Flush();
+  lines = ReadJournal(file);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["n"], 3);
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "{\"n\":3}\n") << "appended at the end, no hole before it";
+}
+
 }  // namespace
 }  // namespace gobble

@@ -1,6 +1,7 @@
 #include "platform/sdk/analytics_journal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,10 @@
 namespace gobble {
 
 AnalyticsJournal::AnalyticsJournal(std::filesystem::path file) : file_(std::move(file)) {}
+
+AnalyticsJournal::~AnalyticsJournal() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 void AnalyticsJournal::Append(const nlohmann::ordered_json& line) {
   // Replace any invalid UTF-8 rather than throw: analytics text comes from the game and SDKs.
@@ -77,17 +82,26 @@ void AnalyticsJournal::Write() {
   }
   if (file_.empty() || failed_ || flushed_ == lines_.size()) return;
   Prepare();
-  std::string chunk;
+  chunk_.clear();
   for (size_t i = flushed_; i < lines_.size(); ++i) {
-    chunk += lines_[i];
-    chunk += '\n';
+    chunk_ += lines_[i];
+    chunk_ += '\n';
   }
-  const int fd = ::open(file_.c_str(), kAppendFlags, 0644);
-  bool ok = fd >= 0;
-  const char* p = chunk.data();
-  size_t left = chunk.size();
+  if (fd_ >= 0) {
+    // Removed since the last flush (a person clearing the folder): start a new file, as a
+    // fresh open would.
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || st.st_nlink == 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  if (fd_ < 0) fd_ = ::open(file_.c_str(), kAppendFlags, 0644);
+  bool ok = fd_ >= 0;
+  const char* p = chunk_.data();
+  size_t left = chunk_.size();
   while (ok && left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    ssize_t n = ::write(fd_, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = false;
@@ -97,8 +111,9 @@ void AnalyticsJournal::Write() {
     left -= static_cast<size_t>(n);
   }
   const int err = errno;
-  if (fd >= 0) ::close(fd);
   if (!ok) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     failed_ = true;
     Log::Warning("analytics: " + file_.string() + ": can't append (" + std::strerror(err) + "); events stay in memory");
     return;

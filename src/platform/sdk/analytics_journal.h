@@ -3,7 +3,8 @@
 // (DATA/analytics/<service>.jsonl), so a person can follow a run with `tail -f`.
 //
 // Lines are appended in memory and written once per frame (Flush) in one append, each ending
-// in a newline. A killed process loses at most the unflushed frame; a line it tore in half is
+// in a newline, to a file kept open between flushes (opening it cost more than the write; one
+// removed meanwhile is made again). A killed process loses at most the unflushed frame; a line it tore in half is
 // skipped by ReadJournal and cut off by the next run's journal before it appends.
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,7 @@ class AnalyticsJournal {
  public:
   // An empty path keeps the lines in memory only.
   explicit AnalyticsJournal(std::filesystem::path file = {});
+  ~AnalyticsJournal();
   AnalyticsJournal(const AnalyticsJournal&) = delete;
   AnalyticsJournal& operator=(const AnalyticsJournal&) = delete;
 
@@ -54,6 +56,8 @@ class AnalyticsJournal {
   bool failed_ = false;
   bool opened_ = false;
   std::future<bool> preparing_;  // true when it cut a torn line off
+  int fd_ = -1;
+  std::string chunk_;  // the flush's bytes, its room kept
   size_t sunk_ = 0;
   std::function<void(const std::vector<std::string>&)> sink_;
 };
