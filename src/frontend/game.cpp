@@ -187,6 +187,7 @@ void Game::Step(float dt) {
     saveToastShown_ = true;
     world_->device().ShowNotice("Progress can't be saved", ToastLength::Long);
   }
+  if (logFile_) logFile_->Flush();
 }
 
 void Game::WaitForSaves() {

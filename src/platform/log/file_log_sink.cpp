@@ -48,12 +48,23 @@ void FileLogSink::Write(const LogEntry& entry) {
   const char* level = entry.level == LogLevel::Error ? "error" : entry.level == LogLevel::Warning ? "warning" : "info";
   int n = entry.context.empty() ? std::fprintf(file_, "[%s] %s\n", level, entry.message.c_str())
                                 : std::fprintf(file_, "[%s] %s (%s)\n", level, entry.message.c_str(), entry.context.c_str());
-  if (n < 0 || std::fflush(file_) != 0) {
+  if (n < 0) {
     std::fclose(file_);
     file_ = nullptr;
     return;
   }
   size_ += static_cast<uint64_t>(n);
+  held_ = true;
+  if (entry.level != LogLevel::Info) Flush();
+}
+
+void FileLogSink::Flush() {
+  if (!file_ || !held_) return;
+  held_ = false;
+  if (std::fflush(file_) != 0) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
 }
 
 }  // namespace gobble

@@ -2,7 +2,9 @@
 // The log kept in the data folder: every line appended to a file that is rotated once it
 // passes a size (the file becomes FILE.1, replacing the previous one), so the log never
 // holds more than two files' worth. A file that can't be opened or written disables the
-// sink; the game never stops for its log.
+// sink; the game never stops for its log. Warnings and errors reach the file at once; info
+// lines wait for Flush (the game's once a frame): a frame that logs thirty lines paid thirty
+// writes.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +24,8 @@ class FileLogSink : public LogSink {
   FileLogSink& operator=(const FileLogSink&) = delete;
 
   void Write(const LogEntry& entry) override;
+  // Writes the info lines held since the last flush.
+  void Flush();
   bool Working() const { return file_ != nullptr; }
 
  private:
@@ -30,6 +34,7 @@ class FileLogSink : public LogSink {
   uint64_t maxBytes_;
   uint64_t size_ = 0;
   std::FILE* file_ = nullptr;
+  bool held_ = false;  // info lines in the buffer, not yet written
 };
 
 }  // namespace gobble

@@ -47,5 +47,27 @@ TEST(FileLogSink, AFolderWithoutWritePermissionOrAFifoDisablesItQuietly) {
   Log::Info("nothing breaks");
 }
 
+// Info lines are written at the flush (once a frame), warnings and errors at once with what
+// was held before them, in order; what is held when the sink goes is written too.
+TEST(FileLogSink, InfoLinesWaitForTheFlushWarningsAndErrorsDoNot) {
+  testing::TempDir dir;
+  const auto file = dir.path() / "gobble.log";
+  {
+    FileLogSink sink(file);
+    Log::Info("one");
+    Log::Info("two");
+    EXPECT_EQ(ReadAll(file), "");
+    sink.Flush();
+    EXPECT_EQ(ReadAll(file), "[info] one\n[info] two\n");
+    Log::Info("three");
+    Log::Warning("careful");
+    EXPECT_EQ(ReadAll(file), "[info] one\n[info] two\n[info] three\n[warning] careful\n");
+    Log::Error("broken");
+    EXPECT_EQ(ReadAll(file).substr(ReadAll(file).size() - 15), "[error] broken\n");
+    Log::Info("last");
+  }
+  EXPECT_EQ(ReadAll(file).substr(ReadAll(file).size() - 12), "[info] last\n");
+}
+
 }  // namespace
 }  // namespace gobble
