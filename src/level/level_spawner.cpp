@@ -58,7 +58,7 @@ void LevelSpawner::Update() {
   _aheadName = wanted;
   _aheadStock.clear();
   for (Component* c : _ahead.components())
-    if (auto* user = dynamic_cast<const IInstantiatesOnAwake*>(c)) user->TemplatesItMayInstantiate(_aheadStock);
+    if (const IInstantiatesOnAwake* user = c->AsInstantiatesOnAwake()) user->TemplatesItMayInstantiate(_aheadStock);
   std::reverse(_aheadStock.begin(), _aheadStock.end());  // taken from the back, in build order
 }
 

@@ -22,6 +22,7 @@ class RewardedRamp : public Component, public IRewardSpawner, public IInstantiat
   void RemapReferences(const CloneMap& map) override;
   // Its ramps, which the level's build ahead stocks: the one picked is adopted, not built.
   void TemplatesItMayInstantiate(std::vector<std::string>& paths) const override;
+  const IInstantiatesOnAwake* AsInstantiatesOnAwake() const override { return this; }
 
   GameObject* spawned() const { return _spawned.Get(); }
 

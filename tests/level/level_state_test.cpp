@@ -170,6 +170,7 @@ class PicksABit : public Component, public IInstantiatesOnAwake {
     paths.push_back("Bits/A");
     paths.push_back("Bits/B");
   }
+  const IInstantiatesOnAwake* AsInstantiatesOnAwake() const override { return this; }
   void Awake() override { world().InstantiateFromStock("Bits/B", &transform()); }
 };
 

@@ -428,5 +428,26 @@ TEST(RewardedExtras, APowerUpTakesItsSpawnPointsPlaceAndARampPushesTheRestOnByIt
   EXPECT_FLOAT_EQ(rig.further[1]->transform().position().z, 174.0f);
 }
 
+// A ramp built ahead with its level names its ramps for the stock, and its spawn takes the
+// stocked one (same place, same push) instead of building another.
+TEST(RewardedExtras, ARampOffersItsRampsToTheStockAndSpawnsTheStockedOne) {
+  SpawnerRig rig;
+  rig.Build(false);
+  const IInstantiatesOnAwake* user = rig.ramp->AsInstantiatesOnAwake();
+  ASSERT_NE(user, nullptr) << "a level built ahead would not stock its ramps";
+  std::vector<std::string> paths;
+  user->TemplatesItMayInstantiate(paths);
+  EXPECT_EQ(paths, (std::vector<std::string>{"Rewarded/Deck"}));
+  EXPECT_EQ(rig.powerUps->AsInstantiatesOnAwake(), nullptr) << "power-ups are not built ahead";
+  ASSERT_TRUE(rig.f.world.Stock("Rewarded/Deck"));
+  rig.made.clear();
+  rig.ramp->Spawn();
+  EXPECT_TRUE(rig.made.empty()) << "taken from the stock";
+  EXPECT_FALSE(rig.f.world.InStock("Rewarded/Deck"));
+  ASSERT_NE(rig.ramp->spawned(), nullptr);
+  EXPECT_EQ(rig.ramp->spawned()->transform().parent(), &rig.ramp->transform());
+  EXPECT_FLOAT_EQ(rig.further[0]->transform().position().z, 154.0f);
+}
+
 }  // namespace
 }  // namespace gobble

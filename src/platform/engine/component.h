@@ -18,6 +18,7 @@ class World;
 class Collider;
 class Routine;
 class CloneMap;
+class IInstantiatesOnAwake;
 
 // Handle of a running timed routine; stale handles are harmless.
 struct RoutineHandle {
@@ -62,6 +63,9 @@ class Component : public Object {
   // that lead inside the original hierarchy at their counterparts in the clone.
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual void RemapReferences(const CloneMap& /*map*/) {}
+  // The component as one that instantiates templates when it wakes (see World::Stock), or
+  // none: asked of every component of a level built ahead, where cross casts cost ~50 us.
+  virtual const IInstantiatesOnAwake* AsInstantiatesOnAwake() const { return nullptr; }
 
   // Timed routines owned by this component: they stop when it is disabled or destroyed.
   RoutineHandle StartRoutine(Routine routine);

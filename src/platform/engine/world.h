@@ -81,7 +81,8 @@ class Prebuilt {
 };
 
 // A component that may instantiate templates of its own when it wakes (one picked at random of
-// a few, say): what builds it ahead can have the world stock those too (World::Stock).
+// a few, say): what builds it ahead can have the world stock those too (World::Stock). Such a
+// component answers Component::AsInstantiatesOnAwake with itself.
 class IInstantiatesOnAwake {
  public:
   virtual ~IInstantiatesOnAwake() = default;
