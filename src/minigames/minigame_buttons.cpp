@@ -18,8 +18,27 @@ void MinigameButton::RemapReferences(const CloneMap& map) {
   _lockedLabel = map.Map(_lockedLabel);
 }
 
+const std::string& MinigameButtonFactory::PathOf(MinigameCardKind kind) const {
+  switch (kind) {
+    case MinigameCardKind::Normal:
+      return _normal;
+    case MinigameCardKind::Locked:
+      return _locked;
+    case MinigameCardKind::Rewarded:
+      return _rewarded;
+    case MinigameCardKind::Upcoming:
+      break;
+  }
+  return _upcoming;
+}
+
+bool MinigameButtonFactory::StockAhead(MinigameCardKind kind, size_t copies) {
+  const std::string& path = PathOf(kind);
+  return !path.empty() && world().Stock(path, copies);
+}
+
 IMinigameButtonModel* MinigameButtonFactory::Generate(const std::string& path, Transform& parent) {
-  GameObject* card = world().Instantiate(path, &parent);
+  GameObject* card = world().InstantiateFromStock(path, &parent);
   auto* model = card->GetComponent<IMinigameButtonModel>();
   if (!model) throw std::runtime_error("card template \"" + path + "\" has no IMinigameButtonModel");
   return model;
@@ -60,8 +79,45 @@ std::vector<IMinigameButtonModel*> MinigameButtonPopulator::Buttons() const {
   return out;
 }
 
+MinigameCardKind MinigameButtonPopulator::KindFor(const IMinigameData& data, int level) {
+  switch (data.Status()) {
+    case MinigameStatus::Upcoming:
+      return MinigameCardKind::Upcoming;
+    case MinigameStatus::Rewarded:
+      if (data.Level() < level) return MinigameCardKind::Rewarded;
+      return data.Level() == level ? MinigameCardKind::Normal : MinigameCardKind::Locked;
+    case MinigameStatus::Available:
+      break;
+  }
+  return MinigameCardKind::Normal;
+}
+
+void MinigameButtonPopulator::Update() {
+  // After a win, and only once the number has stood a while (the win's own frames stay as they
+  // were), the cards the next refresh will show are built ahead, one a frame. A guess the
+  // refresh proves wrong costs nothing but the build it would have made anyway.
+  const int n = _getLevelNumber->Value();
+  if (n == _populatedFor || (_stocked && n == _stockFor)) return;
+  if (n != _stockFor) {
+    _stockFor = n;
+    _stockWait = kStockDelay;
+    _stocked = false;
+    return;
+  }
+  if (_stockWait > 0) {
+    --_stockWait;
+    return;
+  }
+  size_t counts[4] = {};
+  for (Object* d : _minigamesData) ++counts[static_cast<size_t>(KindFor(*Cast<IMinigameData>(d), n))];
+  for (size_t k = 0; k < 4; ++k)
+    if (counts[k] && _factory->StockAhead(static_cast<MinigameCardKind>(k), counts[k])) return;
+  _stocked = true;
+}
+
 void MinigameButtonPopulator::Populate() {
   int n = _getLevelNumber->Value();
+  _populatedFor = n;
   Transform& parent = _buttonsParent ? *_buttonsParent : transform();
   for (size_t i = 0; i < _minigamesData.size(); ++i) {
     auto* data = Cast<IMinigameData>(_minigamesData[i]);
@@ -70,18 +126,19 @@ void MinigameButtonPopulator::Populate() {
     IMinigameButtonModel* card = nullptr;
     const MinigameAction* (*call)(const IMinigameData&) = nullptr;
     bool info = true;
-    switch (data->Status()) {
-      case MinigameStatus::Upcoming:
+    switch (KindFor(*data, n)) {
+      case MinigameCardKind::Upcoming:
         card = _factory->GenerateUpcoming(parent);
         info = false;
         break;
-      case MinigameStatus::Rewarded:
-        if (l < n) {
-          card = _factory->GenerateRewarded(parent);
-          call = [](const IMinigameData& d) { return &d.ExternalCall(); };
-        } else if (l == n) {
-          card = _factory->GenerateNormal(parent);
-          call = [](const IMinigameData& d) { return &d.InternalCall(); };
+      case MinigameCardKind::Rewarded:
+        card = _factory->GenerateRewarded(parent);
+        call = [](const IMinigameData& d) { return &d.ExternalCall(); };
+        break;
+      case MinigameCardKind::Normal:
+        card = _factory->GenerateNormal(parent);
+        call = [](const IMinigameData& d) { return &d.InternalCall(); };
+        if (data->Status() == MinigameStatus::Rewarded) {
           // Free once, on the level it unlocks: the panel presents it as new.
           IMinigameData* unlocked = data;
           _action = [unlocked] {
@@ -89,14 +146,11 @@ void MinigameButtonPopulator::Populate() {
           };
           _card = card->Card();
           _index = static_cast<int>(i);
-        } else {
-          card = _factory->GenerateLocked(parent);
-          if (Text* label = card->LockedLabel()) label->SetText(LockedText(l));
         }
         break;
-      case MinigameStatus::Available:
-        card = _factory->GenerateNormal(parent);
-        call = [](const IMinigameData& d) { return &d.InternalCall(); };
+      case MinigameCardKind::Locked:
+        card = _factory->GenerateLocked(parent);
+        if (Text* label = card->LockedLabel()) label->SetText(LockedText(l));
         break;
     }
     if (info) {

@@ -47,8 +47,10 @@ class MinigameButtonFactory : public Component, public IMinigameButtonFactory {
   IMinigameButtonModel* GenerateLocked(Transform& parent) override { return Generate(_locked, parent); }
   IMinigameButtonModel* GenerateRewarded(Transform& parent) override { return Generate(_rewarded, parent); }
   IMinigameButtonModel* GenerateUpcoming(Transform& parent) override { return Generate(_upcoming, parent); }
+  bool StockAhead(MinigameCardKind kind, size_t copies) override;
 
  private:
+  const std::string& PathOf(MinigameCardKind kind) const;
   IMinigameButtonModel* Generate(const std::string& path, Transform& parent);
 };
 
@@ -66,6 +68,7 @@ class MinigameButtonPopulator : public Component, public IMinigameButtonPopulato
   void OnEnable() override;
   void OnDisable() override;
   void Start() override { Populate(); }
+  void Update() override;
   void RemapReferences(const CloneMap& map) override;
 
   void OnLevelRefresh(LevelRefreshSignal);
@@ -79,6 +82,12 @@ class MinigameButtonPopulator : public Component, public IMinigameButtonPopulato
 
   static std::string LockedText(int level);
   static std::string CardTitle(const std::string& title);
+  // The card a minigame shows on level number `level`.
+  static MinigameCardKind KindFor(const IMinigameData& data, int level);
+
+  // Frames the level number must stand on a new value (a win) before the cards it will show
+  // are built ahead, one a frame, for the refresh to take.
+  static constexpr int kStockDelay = 30;
 
  private:
   void Populate();
@@ -90,6 +99,10 @@ class MinigameButtonPopulator : public Component, public IMinigameButtonPopulato
   MinigameAction _action;
   Ref<RectTransform> _card;
   int _index = 0;
+  int _populatedFor = -1;  // the level number the cards show
+  int _stockFor = -1;      // the level number the stock is being built for
+  int _stockWait = 0;
+  bool _stocked = false;
 };
 
 // Sizes the scrolled row to hold every card.

@@ -55,6 +55,8 @@ class IMinigameButtonModel {
   virtual Text* LockedLabel() const = 0;
 };
 
+enum class MinigameCardKind { Normal, Locked, Rewarded, Upcoming };
+
 class IMinigameButtonFactory {
  public:
   virtual ~IMinigameButtonFactory() = default;
@@ -62,6 +64,9 @@ class IMinigameButtonFactory {
   virtual IMinigameButtonModel* GenerateLocked(Transform& parent) = 0;
   virtual IMinigameButtonModel* GenerateRewarded(Transform& parent) = 0;
   virtual IMinigameButtonModel* GenerateUpcoming(Transform& parent) = 0;
+  // Builds one card of `kind` ahead for the next Generate unless `copies` wait already; true
+  // when it built one.
+  virtual bool StockAhead(MinigameCardKind /*kind*/, size_t /*copies*/) { return false; }
 };
 
 class IMinigameButtonPopulator {

@@ -206,8 +206,8 @@ TEST(LevelSpawner, StocksWhatTheLevelBuiltAheadMayInstantiateAndItsPickIsTakenFr
   GameObject* bit = f.world.Find("Bits/B");
   ASSERT_NE(bit, nullptr);
   EXPECT_EQ(bit->transform().parent(), &f.world.Find("Level T1")->transform());
-  EXPECT_FALSE(f.world.InStock("Bits/B"));
-  EXPECT_TRUE(f.world.InStock("Bits/A")) << "the one not picked waits for a later level";
+  EXPECT_EQ(f.world.InStock("Bits/B"), 0u);
+  EXPECT_EQ(f.world.InStock("Bits/A"), 1u) << "the one not picked waits for a later level";
 }
 
 // After a win the next template is built ahead, out of the scene, and the refresh adopts it; a

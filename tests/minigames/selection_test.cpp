@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 #include "ads/ads_doubles.h"
@@ -403,6 +404,44 @@ TEST(MinigameHandler, CreatesTheChosenMinigameAndARefreshPutsTheEndAreaBack) {
     EXPECT_TRUE(dummy->activeSelf());
     EXPECT_TRUE(table->activeSelf());
   }
+}
+
+// After a win the cards of the new level number are built ahead, one a frame once the number
+// has stood a while, and the refresh takes them instead of building; what it shows is the same.
+TEST(MinigameButtonPopulator, TheNextLevelsCardsAreBuiltAheadAfterAWinAndTheRefreshTakesThem) {
+  CardsRig rig(4, OneRewardedAtFive);
+  std::map<std::string, int> built;
+  for (const char* kind : {"Normal", "Locked", "Rewarded", "Upcoming"}) {
+    const std::string path = std::string("Card/") + kind;
+    auto plain = rig.world.templates().Get(path);
+    rig.world.templates().Register(path, [&built, plain, kind](World& w) {
+      ++built[kind];
+      return plain(w);
+    });
+  }
+  rig.world.Step(kDt, MinigameButtonPopulator::kStockDelay + 5);
+  EXPECT_TRUE(built.empty()) << "nothing while the number stands on the cards shown";
+  rig.level->SetValue(5);  // the win
+  rig.world.Step(kDt, MinigameButtonPopulator::kStockDelay + 1);
+  EXPECT_TRUE(built.empty()) << "not on the win's own frames";
+  rig.world.Step(kDt);
+  EXPECT_EQ(built, (std::map<std::string, int>{{"Normal", 1}}));
+  rig.world.Step(kDt, 5);
+  EXPECT_EQ(built, (std::map<std::string, int>{{"Normal", 2}, {"Upcoming", 1}})) << "level 5: two free cards and the upcoming one";
+  EXPECT_EQ(rig.world.InStock("Card/Normal"), 2u);
+  EXPECT_EQ(rig.row->transform().childCount(), 3u) << "built out of the row";
+  rig.bus->Fire(LevelRefreshSignal());
+  EXPECT_EQ(built, (std::map<std::string, int>{{"Normal", 2}, {"Upcoming", 1}})) << "taken, not built";
+  EXPECT_EQ(rig.Kinds(), (std::vector<std::string>{"Normal", "Normal", "Upcoming"}));
+  EXPECT_EQ(rig.world.InStock("Card/Normal"), 0u);
+  ASSERT_NE(rig.populator->Card(), nullptr);
+  EXPECT_EQ(rig.populator->Index(), 1);
+  EXPECT_EQ(rig.populator->Buttons()[1]->Title()->text(), "Catch\nThe\nFood");
+  // A refresh the guess missed (the number moved again) builds what it needs.
+  rig.level->SetValue(6);
+  rig.bus->Fire(LevelRefreshSignal());
+  EXPECT_EQ(rig.Kinds(), (std::vector<std::string>{"Normal", "Rewarded", "Upcoming"}));
+  EXPECT_EQ(built["Rewarded"], 1);
 }
 
 }  // namespace

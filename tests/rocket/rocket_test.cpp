@@ -443,7 +443,7 @@ TEST(RewardedExtras, ARampOffersItsRampsToTheStockAndSpawnsTheStockedOne) {
   rig.made.clear();
   rig.ramp->Spawn();
   EXPECT_TRUE(rig.made.empty()) << "taken from the stock";
-  EXPECT_FALSE(rig.f.world.InStock("Rewarded/Deck"));
+  EXPECT_EQ(rig.f.world.InStock("Rewarded/Deck"), 0u);
   ASSERT_NE(rig.ramp->spawned(), nullptr);
   EXPECT_EQ(rig.ramp->spawned()->transform().parent(), &rig.ramp->transform());
   EXPECT_FLOAT_EQ(rig.further[0]->transform().position().z, 154.0f);

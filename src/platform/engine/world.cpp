@@ -625,8 +625,8 @@ void World::DiscardPrebuilt(Prebuilt& built) {
   built.components_.clear();
 }
 
-bool World::Stock(const std::string& templatePath) {
-  if (InStock(templatePath)) return false;
+bool World::Stock(const std::string& templatePath, size_t copies) {
+  if (InStock(templatePath) >= copies) return false;
   Prebuilt built = Prebuild(templatePath);
   for (auto& [path, slot] : stock_)
     if (!slot) {
@@ -638,10 +638,11 @@ bool World::Stock(const std::string& templatePath) {
   return true;
 }
 
-bool World::InStock(const std::string& templatePath) const {
+size_t World::InStock(const std::string& templatePath) const {
+  size_t n = 0;
   for (const auto& [path, built] : stock_)
-    if (built && path == templatePath) return true;
-  return false;
+    if (built && path == templatePath) ++n;
+  return n;
 }
 
 GameObject* World::InstantiateFromStock(const std::string& templatePath, Transform* parent) {

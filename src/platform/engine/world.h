@@ -159,11 +159,11 @@ class World {
   Prebuilt Prebuild(const std::string& templatePath);
   GameObject* AdoptPrebuilt(Prebuilt& built, Transform* parent = nullptr);
   void DiscardPrebuilt(Prebuilt& built);
-  // A stock of such builds, one per template: Stock builds `templatePath` ahead unless one is in
-  // stock (true when it built); InstantiateFromStock adopts the stocked one under `parent`, so
-  // it is what Instantiate(templatePath, parent) would make then, or instantiates without one.
-  bool Stock(const std::string& templatePath);
-  bool InStock(const std::string& templatePath) const;
+  // A stock of such builds: Stock builds one more of `templatePath` ahead unless `copies` are in
+  // stock (true when it built); InstantiateFromStock adopts a stocked one under `parent`, so it
+  // is what Instantiate(templatePath, parent) would make then, or instantiates without one.
+  bool Stock(const std::string& templatePath, size_t copies = 1);
+  size_t InStock(const std::string& templatePath) const;  // copies waiting
   GameObject* InstantiateFromStock(const std::string& templatePath, Transform* parent = nullptr);
   // Building a scene ahead, a step at a time (SceneManager::RegisterInSteps): runs `step` as
   // Prebuild runs a builder, into `built`, its roots joining `scene` (not yet active); while it

@@ -511,8 +511,8 @@ TEST(Scenes, AStepwiseBuildRunsAheadAStepAFrameAndActivatesAsABuildAtOnce) {
 namespace gobble::testing {
 namespace {
 
-// A stocked build is what Instantiate would have made when it is taken; taking the last one
-// leaves the stock empty, and the next take builds as Instantiate does.
+// A stocked build is what Instantiate would have made when it is taken; the stock holds as many
+// copies as asked for, each taken once, and a take from an empty stock builds as Instantiate does.
 TEST(Prebuild, AStockedTemplateIsTakenOnceAndMatchesAnInstantiate) {
   auto play = [](bool stocked, int& builds) {
     Journal j;
@@ -527,8 +527,10 @@ TEST(Prebuild, AStockedTemplateIsTakenOnceAndMatchesAnInstantiate) {
     if (stocked) {
       EXPECT_TRUE(w.Stock("T/Counted"));
       EXPECT_FALSE(w.Stock("T/Counted")) << "one in stock is enough";
-      EXPECT_TRUE(w.InStock("T/Counted"));
-      EXPECT_FALSE(w.InStock("T/Spies"));
+      EXPECT_TRUE(w.Stock("T/Counted", 2)) << "unless two are wanted";
+      EXPECT_FALSE(w.Stock("T/Counted", 2));
+      EXPECT_EQ(w.InStock("T/Counted"), 2u);
+      EXPECT_EQ(w.InStock("T/Spies"), 0u);
       w.Step(1.0f / 60, 2);
       EXPECT_TRUE(j.lines.empty());
       EXPECT_EQ(w.Find("root"), nullptr);
@@ -538,12 +540,15 @@ TEST(Prebuild, AStockedTemplateIsTakenOnceAndMatchesAnInstantiate) {
     w.CreateGameObject("other")->AddComponent<Spy>(&j, "other");
     j.Clear();
     GameObject* root = stocked ? w.InstantiateFromStock("T/Counted", &parent->transform()) : w.Instantiate("T/Counted", &parent->transform());
-    EXPECT_FALSE(w.InStock("T/Counted"));
+    EXPECT_EQ(w.InStock("T/Counted"), stocked ? 1u : 0u);
     w.Step(1.0f / 60);
     std::pair<Lines, std::string> out{j.lines, Describe(*parent, 0) + "@" + std::to_string(root->components()[0]->CreationOrder())};
     const int before = builds;
     EXPECT_NE(w.InstantiateFromStock("T/Counted", &parent->transform()), nullptr);
-    EXPECT_EQ(builds, before + 1) << "an empty stock builds";
+    EXPECT_EQ(builds, before + (stocked ? 0 : 1)) << "the second copy is taken";
+    EXPECT_EQ(w.InStock("T/Counted"), 0u);
+    EXPECT_NE(w.InstantiateFromStock("T/Counted", &parent->transform()), nullptr);
+    EXPECT_EQ(builds, before + (stocked ? 1 : 2)) << "an empty stock builds";
     return out;
   };
   int directBuilds = 0, stockedBuilds = 0;
@@ -551,7 +556,7 @@ TEST(Prebuild, AStockedTemplateIsTakenOnceAndMatchesAnInstantiate) {
   const auto stocked = play(true, stockedBuilds);
   EXPECT_EQ(stocked.first, direct.first);
   EXPECT_EQ(stocked.second, direct.second);
-  EXPECT_EQ(stockedBuilds, 2);
+  EXPECT_EQ(stockedBuilds, 3);
 }
 
 }  // namespace
