@@ -86,8 +86,9 @@ class MinigameButtonPopulator : public Component, public IMinigameButtonPopulato
   static MinigameCardKind KindFor(const IMinigameData& data, int level);
 
   // Frames the level number must stand on a new value (a win) before the cards it will show
-  // are built ahead, one a frame, for the refresh to take.
-  static constexpr int kStockDelay = 30;
+  // are built ahead, one a frame, for the refresh to take: later than the next level's own
+  // build ahead (LevelSpawner::kBuildAheadDelay), so the two don't share a frame.
+  static constexpr int kStockDelay = 45;
 
  private:
   void Populate();

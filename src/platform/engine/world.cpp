@@ -24,7 +24,9 @@ World::World(uint64_t seed)
       render_(std::make_unique<RenderSystem>(*this)),
       audio_(std::make_unique<AudioSystem>(*this)),
       device_(std::make_unique<Device>(*this)),
-      scenes_(*this) {}
+      scenes_(*this) {
+  graveyard_.reserve(256);  // a pickup destroyed on a running frame doesn't grow it
+}
 
 World::~World() {
   // Tear down scene objects with their hooks, so components can release what they hold.
