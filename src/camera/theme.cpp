@@ -29,8 +29,32 @@ int Theme::IndexFor(int n, int changeAfterLevels, int themeCount) {
   return i < 0 ? i + themeCount : i;
 }
 
+void Theme::Update() {
+  // After a win, once the number has stood a while, the background the refresh will put up is
+  // built ahead (the same one again while the theme stays: the refresh makes it anew).
+  const int n = _getLevelNumber ? _getLevelNumber->Value() : 0;
+  if (n == _themedFor || (_stocked && n == _stockFor)) return;
+  if (n != _stockFor) {
+    _stockFor = n;
+    _stockWait = kStockDelay;
+    _stocked = false;
+    return;
+  }
+  if (_stockWait > 0) {
+    --_stockWait;
+    return;
+  }
+  _stocked = true;
+  const int index = IndexFor(n, _changeAfterLevels, static_cast<int>(_data.size()));
+  if (index < 0) return;
+  const std::string& background = _data[static_cast<size_t>(index)].Background;
+  if (!background.empty()) world().Stock(background);
+}
+
 void Theme::SetTheme() {
-  int index = IndexFor(_getLevelNumber ? _getLevelNumber->Value() : 0, _changeAfterLevels, static_cast<int>(_data.size()));
+  const int n = _getLevelNumber ? _getLevelNumber->Value() : 0;
+  _themedFor = n;
+  int index = IndexFor(n, _changeAfterLevels, static_cast<int>(_data.size()));
   if (index < 0) return;
   _current = index;
   const Data& d = _data[static_cast<size_t>(index)];
@@ -45,7 +69,7 @@ void Theme::SetTheme() {
   }
   if (_setLevelProps) _setLevelProps->SetValue(d.Props);
   if (GameObject* old = _themeBg.Get()) world().Destroy(old);
-  _themeBg.Reset(d.Background.empty() ? nullptr : world().Instantiate(d.Background));
+  _themeBg.Reset(d.Background.empty() ? nullptr : world().InstantiateFromStock(d.Background));
 }
 
 }  // namespace gobble

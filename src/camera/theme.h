@@ -42,6 +42,11 @@ class Theme : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
+
+  // Frames the level number must stand on a new value (a win) before that level's background is
+  // built ahead for the refresh to take: after the level's and the minigame cards' own.
+  static constexpr int kStockDelay = 60;
 
   void OnLevelRefresh(LevelRefreshSignal) { SetTheme(); }
   void SetTheme();
@@ -57,6 +62,10 @@ class Theme : public Component {
   IReadable<int>* _getLevelNumber = nullptr;
   Ref<GameObject> _themeBg;
   int _current = -1;
+  int _themedFor = -1;  // the level number the theme was set for
+  int _stockFor = -1;   // the level number a background is stocked for, or being waited on
+  int _stockWait = 0;
+  bool _stocked = false;
 };
 
 }  // namespace gobble

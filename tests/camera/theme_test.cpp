@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "camera/props.h"
 #include "camera/sky_tint.h"
 #include "camera/theme.h"
@@ -135,6 +138,39 @@ TEST(Theme, PropsFollowTheLevelsThemeOnTheirFirstFrame) {
   r.world.EndBatch();
   r.world.Step(kDt);
   EXPECT_TRUE(bush->activeSelf()) << "shown in a theme with props";
+}
+
+// After a win the new level's background is built ahead once the number has stood a while, and
+// the refresh puts that one up instead of building it; a refresh the stock missed builds.
+TEST(Theme, TheNextBackgroundIsBuiltAheadAfterAWinAndTheRefreshTakesIt) {
+  ThemeRig rig(4);
+  std::vector<std::string> built;
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = "Themes/" + std::to_string(i);
+    auto plain = rig.world.templates().Get(path);
+    rig.world.templates().Register(path, [&built, plain, path](World& w) {
+      built.push_back(path);
+      return plain(w);
+    });
+  }
+  rig.world.Step(kDt, Theme::kStockDelay + 5);
+  EXPECT_TRUE(built.empty()) << "nothing while the number stands on the theme shown";
+  rig.level->SetValue(5);
+  rig.world.Step(kDt, Theme::kStockDelay + 1);
+  EXPECT_TRUE(built.empty()) << "not on the win's own frames";
+  rig.world.Step(kDt, 3);
+  EXPECT_EQ(built, std::vector<std::string>{"Themes/1"}) << "once";
+  EXPECT_EQ(rig.Backgrounds(), 1) << "built out of the scene";
+  rig.bus->Fire(LevelRefreshSignal());
+  rig.world.Step(kDt);
+  EXPECT_EQ(built, std::vector<std::string>{"Themes/1"}) << "taken, not built";
+  ASSERT_NE(rig.theme->background(), nullptr);
+  EXPECT_EQ(rig.theme->background()->name, "Background 1");
+  EXPECT_EQ(rig.Backgrounds(), 1);
+  rig.level->SetValue(10);
+  rig.bus->Fire(LevelRefreshSignal());
+  EXPECT_EQ(built, (std::vector<std::string>{"Themes/1", "Themes/2"}));
+  EXPECT_EQ(rig.theme->background()->name, "Background 2");
 }
 
 }  // namespace
