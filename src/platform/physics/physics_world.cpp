@@ -321,11 +321,9 @@ struct PhysicsWorld::Impl {
 
   // ---- groups -------------------------------------------------------------------------
 
-  bool HasMarker(const Transform* t) const {
-    for (auto& c : t->gameObject().components())
-      if (c && !c->destroyRequested() && dynamic_cast<const ColliderGroup*>(c.get())) return true;
-    return false;
-  }
+  // Through the object's remembered answers: a level's new colliders ask the same ancestors
+  // hundreds of times, and a cast per component each time was a tenth of the refresh frame.
+  bool HasMarker(const Transform* t) const { return t->gameObject().GetComponent<ColliderGroup>() != nullptr; }
 
   const Transform* FindAnchor(const Transform* self) const {
     for (const Transform* t = self;; t = t->parent()) {
