@@ -34,7 +34,7 @@ struct GameSceneContext {
   GameObject* canvas = nullptr;         // the game's interface canvas
   GameObject* touchField = nullptr;     // full-screen FixedTouchField, behind every screen
   GameObject* startPanel = nullptr;
-  std::shared_ptr<EndPartState> end;    // the end's steps' work in progress (end_part.cpp)
+  std::shared_ptr<EndPartState> end = nullptr;  // the end's steps' work in progress (end_part.cpp)
 };
 
 // A subsystem's share of the game scene, run in the order listed in scene_parts.cpp.
