@@ -33,18 +33,8 @@ void Theme::Update() {
   // After a win, once the number has stood a while, the background the refresh will put up is
   // built ahead (the same one again while the theme stays: the refresh makes it anew).
   const int n = _getLevelNumber ? _getLevelNumber->Value() : 0;
-  if (n == _themedFor || (_stocked && n == _stockFor)) return;
-  if (n != _stockFor) {
-    _stockFor = n;
-    _stockWait = kStockDelay;
-    _stocked = false;
-    return;
-  }
-  if (_stockWait > 0) {
-    --_stockWait;
-    return;
-  }
-  _stocked = true;
+  if (!_stock.Ready(n, _themedFor)) return;
+  _stock.Done();
   const int index = IndexFor(n, _changeAfterLevels, static_cast<int>(_data.size()));
   if (index < 0) return;
   const std::string& background = _data[static_cast<size_t>(index)].Background;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/interfaces.h"
+#include "core/settled_number.h"
 #include "core/signal_bus.h"
 #include "core/signals.h"
 #include "platform/engine/component.h"
@@ -63,9 +64,7 @@ class Theme : public Component {
   Ref<GameObject> _themeBg;
   int _current = -1;
   int _themedFor = -1;  // the level number the theme was set for
-  int _stockFor = -1;   // the level number a background is stocked for, or being waited on
-  int _stockWait = 0;
-  bool _stocked = false;
+  SettledNumber _stock{kStockDelay};  // the level number a background is stocked for
 };
 
 }  // namespace gobble

@@ -97,22 +97,12 @@ void MinigameButtonPopulator::Update() {
   // were), the cards the next refresh will show are built ahead, one a frame. A guess the
   // refresh proves wrong costs nothing but the build it would have made anyway.
   const int n = _getLevelNumber->Value();
-  if (n == _populatedFor || (_stocked && n == _stockFor)) return;
-  if (n != _stockFor) {
-    _stockFor = n;
-    _stockWait = kStockDelay;
-    _stocked = false;
-    return;
-  }
-  if (_stockWait > 0) {
-    --_stockWait;
-    return;
-  }
+  if (!_stock.Ready(n, _populatedFor)) return;
   size_t counts[4] = {};
   for (Object* d : _minigamesData) ++counts[static_cast<size_t>(KindFor(*Cast<IMinigameData>(d), n))];
   for (size_t k = 0; k < 4; ++k)
     if (counts[k] && _factory->StockAhead(static_cast<MinigameCardKind>(k), counts[k])) return;
-  _stocked = true;
+  _stock.Done();
 }
 
 void MinigameButtonPopulator::Populate() {

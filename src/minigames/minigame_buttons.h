@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/interfaces.h"
+#include "core/settled_number.h"
 #include "core/signal_bus.h"
 #include "core/signals.h"
 #include "minigames/minigame_interfaces.h"
@@ -101,9 +102,7 @@ class MinigameButtonPopulator : public Component, public IMinigameButtonPopulato
   Ref<RectTransform> _card;
   int _index = 0;
   int _populatedFor = -1;  // the level number the cards show
-  int _stockFor = -1;      // the level number the stock is being built for
-  int _stockWait = 0;
-  bool _stocked = false;
+  SettledNumber _stock{kStockDelay};  // the level number the stock is being built for
 };
 
 // Sizes the scrolled row to hold every card.

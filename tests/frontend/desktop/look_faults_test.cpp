@@ -110,6 +110,17 @@ class LookTest : public ::testing::Test {
     Vec3 s = game->world().render().MainCamera()->WorldToScreenPoint(world);
     return {s.x, s.y};
   }
+  // A world-space rectangle's bounds on screen.
+  Rect OnScreen(const RectTransform& rect) {
+    Vec3 corners[4];
+    rect.GetWorldCorners(corners);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Vec3 c : corners) {
+      Vec2 p = OnScreen(c);
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+  }
   int InkIn(const CapturedFrame& f, Rect r) {
     int ink = 0;
     for (float x = r.xMin(); x < r.xMax(); x += 1)
@@ -269,14 +280,7 @@ TEST_F(LookTest, ANearGatesNumberReadsOverATallStack) {
       if (!label || !label->gameObject().activeInHierarchy()) continue;
       const float ahead = label->position().z;
       if (ahead < 2.5f || ahead > 7) continue;  // close enough for the stack to stand in front of it
-      Vec3 corners[4];
-      label->gameObject().GetComponent<RectTransform>()->GetWorldCorners(corners);
-      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-      for (Vec3 c : corners) {
-        Vec2 p = OnScreen(c);
-        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-      }
-      Rect box(x0, y0, x1 - x0, y1 - y0);
+      const Rect box = OnScreen(*label->gameObject().GetComponent<RectTransform>());
       const int shown = labelInk(*label, box);
       stack->SetActive(false);
       model->SetActive(false);
@@ -695,14 +699,7 @@ TEST_F(LookTest, PopUpsMakeWayForANearGatesNumber) {
       if (!label || !label->gameObject().activeInHierarchy()) continue;
       const float ahead = camera->WorldToScreenPoint(label->position()).z;
       if (ahead <= 0 || ahead >= kLabelOverSceneDepth) continue;
-      Vec3 corners[4];
-      label->gameObject().GetComponent<RectTransform>()->GetWorldCorners(corners);
-      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-      for (Vec3 c : corners) {
-        Vec2 p = OnScreen(c);
-        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-      }
-      Rect box(x0, y0, x1 - x0, y1 - y0);
+      const Rect box = OnScreen(*label->gameObject().GetComponent<RectTransform>());
       if (std::none_of(pops.begin(), pops.end(), [&](const Rect& p) { return p.Overlaps(box); })) continue;
       if (overlapped++ % 10 != 0) continue;  // every tenth such frame: pictures are dear
       const int with = InkIn(window.Capture(world), box);
