@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <typeinfo>
 
 #include "core/signal_bus.h"
@@ -26,26 +27,38 @@ const char* SignalName() {
   return name.c_str();
 }
 
+// The game's signals' names by their keys' index (0 and gaps: not one of ours).
+std::vector<const char*> signalNames;
+std::once_flag signalsNamed;
+
 }  // namespace
 
 void SignalTrace::NameSignals() {
-  AllSignals::ForEach([]<class T>() { SignalName<T>(); });
+  std::call_once(signalsNamed, [] {
+    AllSignals::ForEach([]<class T>() {
+      const uint32_t index = detail::signalKey<T>.EnsureIndex();
+      if (index >= signalNames.size()) signalNames.resize(index + 1, nullptr);
+      signalNames[index] = SignalName<T>();
+    });
+  });
 }
 
 void SignalTrace::OnEnable() {
   auto* bus = Cast<ISignalObservable>(_signalBus);
   if (!bus) return;
   NameSignals();  // now, not on the frame a signal first fires
-  AllSignals::ForEach([&]<class T>() {
-    auto listener = SignalListener<T>::From([this](T) { Note(SignalName<T>()); });
-    bus->Subscribe(listener);
-    _unsubscribe.push_back([bus, listener] { bus->Unsubscribe(listener); });
-  });
+  bus->Watch(this);
+  _watched = bus;
 }
 
 void SignalTrace::OnDisable() {
-  for (auto& u : _unsubscribe) u();
-  _unsubscribe.clear();
+  if (_watched) _watched->Unwatch(this);
+  _watched = nullptr;
+}
+
+void SignalTrace::Fired(const detail::SignalKey& key) {
+  const uint32_t index = key.Index();
+  if (index < signalNames.size() && signalNames[index]) Note(signalNames[index]);
 }
 
 void SignalTrace::Note(const char* name) {

@@ -2,15 +2,15 @@
 // The recent signals on the bus, newest last, a run of the same signal counted on one line.
 // For the debug console; it listens after every gameplay listener and changes nothing.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/signal_bus.h"
 #include "platform/engine/component.h"
 
 namespace gobble {
 
-class SignalTrace : public Component {
+class SignalTrace : public Component, public ISignalWatcher {
   GOBBLE_COMPONENT(SignalTrace)
  public:
   struct Entry {
@@ -35,12 +35,14 @@ class SignalTrace : public Component {
 
   const std::vector<Entry>& entries() const { return _entries; }
   void Note(const char* name);
+  // Notes the game's own signals; others are not traced.
+  void Fired(const detail::SignalKey& key) override;
 
  private:
   // At most _capacity entries, oldest first; its room is taken once, so noting a signal never
   // allocates (a deque would, each time its front block empties).
   std::vector<Entry> _entries;
-  std::vector<std::function<void()>> _unsubscribe;
+  ISignalObservable* _watched = nullptr;
 };
 
 }  // namespace gobble

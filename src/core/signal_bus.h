@@ -158,6 +158,15 @@ class SignalListeners final : public SignalListenersBase {
 
 }  // namespace detail
 
+// Told of every firing on a bus after the firing's listeners, whether it had any or not. The
+// debug console's trace watches every signal through this one pointer: a listener per signal
+// type cost the game scene's first frame 70 subscriptions of cold code.
+class ISignalWatcher {
+ public:
+  virtual ~ISignalWatcher() = default;
+  virtual void Fired(const detail::SignalKey& key) = 0;
+};
+
 // What a component that listens sees of the bus.
 class ISignalObservable {
  public:
@@ -173,6 +182,9 @@ class ISignalObservable {
   void Unsubscribe(const SignalListener<T>& listener) {
     if (auto* list = FindListeners(detail::signalKey<T>)) static_cast<detail::SignalListeners<T>*>(list)->RemoveFirst(listener);
   }
+  // One watcher at a time: the latest stands; letting go of one that no longer stands does nothing.
+  virtual void Watch(ISignalWatcher* watcher) = 0;
+  virtual void Unwatch(ISignalWatcher* watcher) = 0;
 
  protected:
   // The keyed type's list, made on first use; it must have come from the key's factory.
@@ -192,9 +204,12 @@ class ISignalFireable {
   void Fire(const T& signal) {
     // Inline, no virtual call: a firing is an index into the implementer's table.
     const uint32_t index = detail::signalKey<T>.Index();
-    if (index >= fireCount_) return;
-    if (const detail::SignalListenersBase* list = fireTable_[index].get())
-      static_cast<const detail::SignalListeners<T>*>(list)->Dispatch(signal);
+    if (index < fireCount_) {
+      if (const detail::SignalListenersBase* list = fireTable_[index].get())
+        static_cast<const detail::SignalListeners<T>*>(list)->Dispatch(signal);
+    }
+    if (watcher_) [[unlikely]]
+      watcher_->Fired(detail::signalKey<T>);
   }
 
  protected:
@@ -203,10 +218,13 @@ class ISignalFireable {
     fireTable_ = table;
     fireCount_ = count;
   }
+  void SetWatcher(ISignalWatcher* watcher) { watcher_ = watcher; }
+  ISignalWatcher* watcher() const { return watcher_; }
 
  private:
   const std::unique_ptr<detail::SignalListenersBase>* fireTable_ = nullptr;
   std::size_t fireCount_ = 0;
+  ISignalWatcher* watcher_ = nullptr;
 };
 
 // The shared bus asset. Main thread only; no locks.
@@ -222,6 +240,11 @@ class SignalBus final : public Object, public ISignalObservable, public ISignalF
   std::size_t ListenerCount() const {
     const auto* list = FindListeners(detail::signalKey<T>);
     return list ? list->Count() : 0;
+  }
+
+  void Watch(ISignalWatcher* watcher) override { SetWatcher(watcher); }
+  void Unwatch(ISignalWatcher* watcher) override {
+    if (this->watcher() == watcher) SetWatcher(nullptr);
   }
 
  protected:

@@ -187,6 +187,27 @@ TEST(SignalTrace, KeepsTheRecentSignalsWithRunsCountedOnOneLine) {
   EXPECT_STREQ(trace->entries().back().name, "LevelRefreshSignal") << "a disabled trace has let go of the bus";
 }
 
+// The trace comes after every listener, also those that subscribed after it: a signal fired by
+// a listener shows before the one that listener heard.
+TEST(SignalTrace, NotesASignalAfterAllItsListeners) {
+  World world{2};
+  SignalBus* bus = world.CreateAsset<SignalBus>("bus");
+  world.BeginBatch();
+  auto* trace = world.CreateGameObject("Trace")->AddComponent<SignalTrace>();
+  trace->_signalBus = bus;
+  world.EndBatch();
+  int heard = 0;
+  bus->Subscribe(SignalListener<LevelWinSignal>::From([&](LevelWinSignal) {
+    ++heard;
+    bus->Fire(SoundSignal(SFx::Coin));
+  }));
+  bus->Fire(LevelWinSignal());
+  ASSERT_EQ(heard, 1);
+  ASSERT_EQ(trace->entries().size(), 2u);
+  EXPECT_STREQ(trace->entries()[0].name, "SoundSignal");
+  EXPECT_STREQ(trace->entries()[1].name, "LevelWinSignal");
+}
+
 TEST(DebugConsole, CollectsLogLinesWhileClosed) {
   World world{2};
   world.BeginBatch();

@@ -2,9 +2,11 @@
 // Base of everything the game can reference: shared assets, scene objects, transforms and
 // components. Every object owns a slot in a process-wide table; a Ref<T> remembers the slot's
 // generation, so a reference to a destroyed object reads as none instead of dangling.
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 namespace gobble {
@@ -110,7 +112,27 @@ class InvalidCastError : public std::runtime_error {
 template <class I, class O>
 I* Cast(O* o) {
   if (!o) return nullptr;
-  if (auto* r = dynamic_cast<I*>(o)) return r;
+  if constexpr (std::is_polymorphic_v<O>) {
+    // A cast from the same place in the same concrete type always lands at the same place, and
+    // a cross cast through the type tree costs hundreds of instructions: each interface keeps its
+    // last answer. A type met again under another name (a second type_info) only misses.
+    struct Last {
+      const std::type_info* type = nullptr;
+      std::ptrdiff_t from = 0;  // where `o` sits in its whole object
+      std::ptrdiff_t to = 0;    // where the answer does
+    };
+    static thread_local Last last;
+    const std::type_info* type = &typeid(*o);
+    char* whole = static_cast<char*>(dynamic_cast<void*>(const_cast<std::remove_const_t<O>*>(o)));
+    const std::ptrdiff_t from = reinterpret_cast<const char*>(o) - whole;
+    if (last.type == type && last.from == from) return reinterpret_cast<I*>(whole + last.to);
+    if (auto* r = dynamic_cast<I*>(o)) {
+      last = {type, from, reinterpret_cast<const char*>(r) - whole};
+      return r;
+    }
+  } else if (auto* r = dynamic_cast<I*>(o)) {
+    return r;
+  }
   const Object* obj = dynamic_cast<const Object*>(o);
   throw InvalidCastError(std::string("InvalidCastException: '") + (obj ? obj->name : std::string("?")) +
                          "' (" + (obj ? obj->TypeName() : "?") + ") does not implement " + typeid(I).name());

@@ -314,6 +314,50 @@ TEST(Casts, NullStaysNullAndAWrongTypeThrows) {
   EXPECT_THROW(Cast<IFoo>(go), InvalidCastError);
 }
 
+// Casts remember their last answer by concrete type and by where the pointer sits in it: the
+// same interface at another offset in another type, or a second base of the same type in one
+// object, must each get their own answer.
+namespace cast_cases {
+struct IPart {
+  virtual ~IPart() = default;
+};
+struct IOther {
+  virtual ~IOther() = default;
+};
+struct Front : IPart {};
+struct Back : IPart {};
+struct Pair : Front, Back {};        // Front first
+struct Shifted : IOther, Back, Front {};  // Front further in
+struct Left : Front {};
+struct Right : Front {};
+struct Twins : Left, Right {};       // two Fronts: which one depends on where one starts
+struct Solo : IOther, IPart {};
+struct Plain : IOther {};
+}  // namespace cast_cases
+
+TEST(Casts, AnAnswerRememberedForOneTypeOrPlaceIsNotGivenToAnother) {
+  using namespace cast_cases;
+  Pair pair;
+  Shifted shifted;
+  Twins twins;
+  Solo solo;
+  Plain plain;
+  IPart* pairFront = static_cast<Front*>(&pair);
+  IPart* shiftedFront = static_cast<Front*>(&shifted);
+  IPart* twinsLeft = static_cast<Front*>(static_cast<Left*>(&twins));
+  IPart* twinsRight = static_cast<Front*>(static_cast<Right*>(&twins));
+  for (int round = 0; round < 2; ++round) {  // the second round is answered from memory
+    EXPECT_EQ(Cast<Front>(pairFront), static_cast<Front*>(&pair));
+    EXPECT_EQ(Cast<Front>(shiftedFront), static_cast<Front*>(&shifted));
+    EXPECT_EQ(Cast<Front>(twinsLeft), static_cast<Front*>(static_cast<Left*>(&twins)));
+    EXPECT_EQ(Cast<Front>(twinsRight), static_cast<Front*>(static_cast<Right*>(&twins)));
+    EXPECT_EQ(Cast<Front>(twinsRight), static_cast<Front*>(static_cast<Right*>(&twins)));
+    EXPECT_EQ(Cast<IPart>(static_cast<IOther*>(&solo)), static_cast<IPart*>(&solo));
+    EXPECT_THROW(Cast<IPart>(static_cast<IOther*>(&plain)), InvalidCastError);
+    EXPECT_EQ(Cast<IPart>(static_cast<IOther*>(&solo)), static_cast<IPart*>(&solo));
+  }
+}
+
 // Lookups are remembered per type; every change of the component list must show at once.
 struct ILoud {
   virtual ~ILoud() = default;
