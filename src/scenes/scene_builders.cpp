@@ -236,6 +236,9 @@ void RegisterScenes(World& world, GameSetup& setup) {
   // a level cycle grow into (some 3 MiB with a 200-item gate) gets its pages touched, a little
   // each frame, instead of on the frames that first need them; then the scene builds.
   world.scenes().ReserveHeapWhileLoading(6u << 20, 96u << 10);
+  // ...and once it is built, the code its activation runs is read in while the splash waits
+  // (a pass over the program takes some twenty frames at this rate).
+  world.scenes().WarmCodeWhileLoading(256u << 10);
 
   world.scenes().Register(0, "Startup", [s](World& w) {
     const GameTuning& t = s->content.tuning;

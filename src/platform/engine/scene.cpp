@@ -96,17 +96,18 @@ void SceneManager::ReserveHeapWhileLoading(size_t bytes, size_t perFrame) {
 }
 
 // The next step of a background load's build in steps, ahead (none when all are done).
-void SceneManager::StepAhead(int index) {
+bool SceneManager::StepAhead(int index) {
   const Entry* e = Find(index);
-  if (!e || !e->makeSteps) return;
+  if (!e || !e->makeSteps) return false;
   if (!staged_) {
     staged_ = std::make_unique<Staged>();
     staged_->index = index;
     staged_->steps = e->makeSteps();
     staged_->scene = std::make_unique<Scene>(e->index, e->name);
   }
-  if (staged_->index != index || staged_->next >= staged_->steps.size()) return;
+  if (staged_->index != index || staged_->next >= staged_->steps.size()) return false;
   world_.PrebuildStep(staged_->built, *staged_->scene, staged_->steps[staged_->next++]);
+  return true;
 }
 
 void SceneManager::Replace(const Entry& e, bool staged) {
@@ -159,11 +160,12 @@ void SceneManager::EndOfFrame() {
     if (!op->allowSceneActivation && waitingFor < 0) waitingFor = op->sceneIndex_;
   }
   // While a load waits: the heap reserve first, then a scene built in steps builds one a frame
-  // into the pages the reserve touched and gave back.
+  // into the pages the reserve touched and gave back, then the code its activation runs is
+  // read until the load lets go.
   if (waitingFor >= 0 && heapReserve_.Pending())
     heapReserve_.Step(heapReservePerFrame_);
-  else if (waitingFor >= 0)
-    StepAhead(waitingFor);
+  else if (waitingFor >= 0 && !StepAhead(waitingFor) && codeWarmPerFrame_ > 0)
+    codeWarmer_.Step(codeWarmPerFrame_);
   for (size_t i = 0; i < loads_.size(); ++i) {
     auto op = loads_[i];
     if (op->loaded_ && op->allowSceneActivation && !op->done_) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/code_warmer.h"
 #include "platform/engine/heap_reserve.h"
 
 namespace gobble {
@@ -84,6 +85,10 @@ class SceneManager {
   // scene activates: the first frames of the loaded scene then find their memory ready.
   void ReserveHeapWhileLoading(size_t bytes, size_t perFrame);
   size_t HeapReserved() const { return heapReserve_.Taken(); }
+  // While a background load waits with its reserve taken and its steps built, each frame reads
+  // `perFrame` bytes of the program's code (see CodeWarmer); 0 turns it off.
+  void WarmCodeWhileLoading(size_t perFrame) { codeWarmPerFrame_ = perFrame; }
+  size_t CodeWarmed() const { return codeWarmer_.Read(); }
 
   // World calls this at the end of each frame.
   void EndOfFrame();
@@ -99,7 +104,8 @@ class SceneManager {
   const Entry* Find(int index) const;
   const Entry* Find(const std::string& name) const;
   void Replace(const Entry& e, bool staged = false);
-  void StepAhead(int index);
+  // Builds the waiting scene's next step ahead; false when none is left (or it has none).
+  bool StepAhead(int index);
 
   World& world_;
   std::vector<Entry> scenes_;
@@ -113,6 +119,8 @@ class SceneManager {
   std::unique_ptr<Staged> staged_;
   HeapReserve heapReserve_;
   size_t heapReservePerFrame_ = 0;
+  CodeWarmer codeWarmer_;
+  size_t codeWarmPerFrame_ = 0;
 };
 
 }  // namespace gobble

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/code_warmer.h"
 #include "platform/engine/world.h"
 #include "spy.h"
 
@@ -247,6 +248,56 @@ TEST(Scenes, HeapIsReservedOnlyWhileALoadWaits) {
     EXPECT_EQ(world.scenes().activeScene()->name(), "Game");
     EXPECT_EQ(world.scenes().HeapReserved(), c.expected) << "the reserve ends with the activation";
   }
+}
+
+// The program's code is read only on frames where a background load waits with its heap
+// reserve taken and its steps all built, a slice a frame, and no more once the scene is active.
+TEST(Scenes, CodeIsReadWhileALoadWaitsWithNothingElseLeftToDo) {
+  struct Case {
+    int waitFrames;
+    size_t expected;
+  };
+  constexpr size_t kSlice = HeapReserve::kBlock;
+  constexpr size_t kWarm = 4096;
+  // Two frames of reserve and two steps come first.
+  for (Case c : {Case{3, 0}, Case{4, 0}, Case{9, 5 * kWarm}}) {
+    World world;
+    world.scenes().Register(0, "Startup", [](World& w) { w.CreateGameObject("splash"); });
+    world.scenes().RegisterInSteps(1, "Game", [] {
+      std::vector<SceneManager::Step> steps;
+      for (const char* name : {"one", "two"}) steps.push_back([name](World& w) { w.CreateGameObject(name); });
+      return steps;
+    });
+    world.scenes().ReserveHeapWhileLoading(2 * kSlice, kSlice);
+    world.scenes().WarmCodeWhileLoading(kWarm);
+    world.scenes().LoadSceneNow(0);
+    world.Step(1.0f / 60, 3);
+    auto op = world.scenes().LoadSceneAsync(1);
+    op->allowSceneActivation = false;
+    world.Step(1.0f / 60);
+    world.Step(1.0f / 60, c.waitFrames);
+    EXPECT_EQ(world.scenes().CodeWarmed(), c.expected) << c.waitFrames << " frames waiting";
+    op->allowSceneActivation = true;
+    world.Step(1.0f / 60, 3);
+    EXPECT_EQ(world.scenes().activeScene()->name(), "Game");
+    EXPECT_NE(world.Find("two"), nullptr);
+    EXPECT_EQ(world.scenes().CodeWarmed(), c.expected) << "nothing is read once the scene is active";
+  }
+}
+
+// A pass over the code goes round again at its end, however the slices fall.
+TEST(CodeWarmers, ReadRoundAndRoundThroughTheProgramsCode) {
+  CodeWarmer warmer;
+  const size_t code = warmer.CodeBytes();
+#if defined(__linux__)
+  ASSERT_GT(code, 64u * 1024) << "the test program's own code";
+#endif
+  size_t asked = 0;
+  for (size_t slice : {size_t{4096}, code / 3 + 17, code + 4096}) {
+    warmer.Step(slice);
+    asked += slice;
+  }
+  EXPECT_EQ(warmer.Read(), code > 0 ? asked : 0u);
 }
 
 TEST(Timers, NamedDelayedCallsRunOnScaledTimeAndCancelByName) {
