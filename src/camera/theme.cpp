@@ -41,6 +41,14 @@ void Theme::Update() {
   if (!background.empty()) world().Stock(background);
 }
 
+void Theme::StockBackgroundAhead() {
+  auto* number = Cast<IReadable<int>>(_levelNumber);
+  const int index = IndexFor(number ? number->Value() : 0, _changeAfterLevels, static_cast<int>(_data.size()));
+  if (index < 0) return;
+  const std::string& background = _data[static_cast<size_t>(index)].Background;
+  if (!background.empty()) world().Stock(background);
+}
+
 void Theme::SetTheme() {
   const int n = _getLevelNumber ? _getLevelNumber->Value() : 0;
   _themedFor = n;

@@ -51,6 +51,8 @@ class Theme : public Component {
 
   void OnLevelRefresh(LevelRefreshSignal) { SetTheme(); }
   void SetTheme();
+  // The background SetTheme will put up on waking, built ahead while its scene builds in steps.
+  void StockBackgroundAhead();
 
   // The theme of level number `n` (-1 without themes).
   static int IndexFor(int n, int changeAfterLevels, int themeCount);

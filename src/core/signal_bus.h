@@ -242,6 +242,12 @@ class SignalBus final : public Object, public ISignalObservable, public ISignalF
     return list ? list->Count() : 0;
   }
 
+  // Makes T's list now, so its first subscriber (say, on a heavy first frame) finds it made.
+  template <SignalType T>
+  void MakeList() {
+    ListenersFor(detail::signalKey<T>);
+  }
+
   void Watch(ISignalWatcher* watcher) override { SetWatcher(watcher); }
   void Unwatch(ISignalWatcher* watcher) override {
     if (this->watcher() == watcher) SetWatcher(nullptr);

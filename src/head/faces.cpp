@@ -49,9 +49,13 @@ GameObject* EndFace::FaceObject() const {
   return Alive(face) ? face : nullptr;
 }
 
+void EndFace::StockFaceAhead() {
+  if (auto* head = Cast<IReadable<int>>(_headIndex)) world().Stock(FaceTemplatePath("Heads/Clean/", head->Value()));
+}
+
 void EndFace::Spawn() {
   _index = _getHeadIndex->Value();
-  _face = world().Instantiate(FaceTemplatePath("Heads/Clean/", _index), &transform());
+  _face = world().InstantiateFromStock(FaceTemplatePath("Heads/Clean/", _index), &transform());
 }
 
 void EndFace::RemoveFace() {

@@ -29,6 +29,8 @@ class EndFace : public Component {
   void OnMinigame(MinigameMukbangSignal) { RemoveFace(); }
   void OnMinigame(MinigameStackSignal) { RemoveFace(); }
   void OnLevelRefresh(LevelRefreshSignal);
+  // The face it will show on waking, built ahead while its scene builds in steps.
+  void StockFaceAhead();
 
   GameObject* FaceObject() const;
   int Index() const { return _index; }

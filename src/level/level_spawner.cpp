@@ -31,11 +31,7 @@ void LevelSpawner::Update() {
   const std::string& wanted = _levels[static_cast<size_t>(index)];
   if (_ahead && wanted == _aheadName) {
     // One template a frame, each no bigger than a piece of the level.
-    while (!_aheadStock.empty()) {
-      std::string path = std::move(_aheadStock.back());
-      _aheadStock.pop_back();
-      if (world().Stock(path)) break;
-    }
+    StockAheadOne();
     return;
   }
   if (wanted == _currentName) return;
@@ -56,10 +52,23 @@ void LevelSpawner::Update() {
   }
   _ahead = world().Prebuild("Levels/" + wanted);
   _aheadName = wanted;
+  ListAheadStock();
+}
+
+void LevelSpawner::ListAheadStock() {
   _aheadStock.clear();
   for (Component* c : _ahead.components())
     if (const IInstantiatesOnAwake* user = c->AsInstantiatesOnAwake()) user->TemplatesItMayInstantiate(_aheadStock);
   std::reverse(_aheadStock.begin(), _aheadStock.end());  // taken from the back, in build order
+}
+
+bool LevelSpawner::StockAheadOne() {
+  while (!_aheadStock.empty()) {
+    std::string path = std::move(_aheadStock.back());
+    _aheadStock.pop_back();
+    if (world().Stock(path)) return true;
+  }
+  return false;
 }
 
 void LevelSpawner::OnDestroy() {
@@ -74,6 +83,7 @@ void LevelSpawner::BuildFirstLevelAhead() {
   if (i < 0 || i >= static_cast<int>(_levels.size())) return;
   _ahead = world().Prebuild("Levels/" + _levels[static_cast<size_t>(i)]);
   _aheadName = _levels[static_cast<size_t>(i)];
+  ListAheadStock();
 }
 
 void LevelSpawner::SpawnLevel() {

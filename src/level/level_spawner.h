@@ -54,12 +54,16 @@ class LevelSpawner : public Component, public ReadableLevelRoot, public Readable
   // Builds the level of the current index ahead, for the first SpawnLevel to adopt (the game
   // scene's build runs this behind the splash). Rebuilt at once if the index moves meanwhile.
   void BuildFirstLevelAhead();
+  // Builds ahead the next of the templates the level built ahead may instantiate as it wakes;
+  // false when none is left. Its scene's steps call it once a step for the first level.
+  bool StockAheadOne();
   void RefreshLevel(LevelRefreshSignal);
   const std::string& CurrentTemplateName() const { return _currentName; }
   // The template built ahead and waiting for the refresh ("" when none).
   const std::string& BuiltAheadName() const { return _aheadName; }
 
  private:
+  void ListAheadStock();  // what the level built ahead may instantiate, still to stock
   IReadable<Transform*>* _getEndPlatform = nullptr;
   ISignalObservable* _signalObservable = nullptr;
   IReadable<int>* _levelNumber = nullptr;  // the LevelState: the template index

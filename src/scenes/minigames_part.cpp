@@ -535,6 +535,7 @@ void BuildEndPlatform(World& w, const GameAssets& a, const MinigamesTuning& t, M
   auto* faceShown = endFace->AddComponent<EndFace>();
   faceShown->_signalBus = a.bus;
   faceShown->_headIndex = a.headIndex;
+  faceShown->StockFaceAhead();
   GameObject* handlerObject = w.CreateGameObject("Minigame Handler", &platform->transform());
   auto* handler = handlerObject->AddComponent<MinigameHandler>();
   handler->_signalBus = a.bus;

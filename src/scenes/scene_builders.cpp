@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "app/signal_trace.h"
+#include "core/signal_bus.h"
+#include "core/signals.h"
 #include "level/hyperlink_opener.h"
 #include "level/level_measurement.h"
 #include "level/level_curving.h"
@@ -230,6 +232,10 @@ void BuildGameCore(GameSceneContext& ctx) {
 
 }  // namespace
 
+// Steps left for the first level's stock: more than any level's template lists (a spare one is
+// a frame that does nothing).
+constexpr int kFirstLevelStockSteps = 6;
+
 void RegisterScenes(World& world, GameSetup& setup) {
   GameSetup* s = &setup;
   // The game scene loads behind the splash's loading bar: meanwhile the heap that its build and
@@ -286,10 +292,15 @@ void RegisterScenes(World& world, GameSetup& setup) {
     for (const GameScenePart& part : GameSceneParts()) steps.push_back([ctx, &part](World&) { part(*ctx); });
     // The first level too, for the spawner to adopt as it wakes.
     steps.push_back([ctx](World&) { ctx->levelSpawner->BuildFirstLevelAhead(); });
+    // And what it instantiates as it wakes (its rewarded ramp's candidates), one a step.
+    for (int k = 0; k < kFirstLevelStockSteps; ++k) steps.push_back([ctx](World&) { ctx->levelSpawner->StockAheadOne(); });
     // What the scene's first hooks would do the slow way: the debug console's signal names,
     // and the analytics files its first events go to (made on a thread, not written: creating
     // a file is what costs the filesystem).
     steps.push_back([](World&) { SignalTrace::NameSignals(); });
+    steps.push_back([s](World&) {
+      if (SignalBus* bus = s->assets.bus) AllSignals::ForEach([bus]<class T>() { bus->MakeList<T>(); });
+    });
     if (Services* services = s->services) {
       steps.push_back([services](World&) { services->appAnalyticsJournal().PrepareInBackground(); });
       steps.push_back([services](World&) { services->attributionJournal().PrepareInBackground(); });

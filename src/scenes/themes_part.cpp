@@ -191,6 +191,7 @@ void BuildThemesPart(GameSceneContext& ctx) {
     d.Props = spec.props;
     theme->_data.push_back(d);
   }
+  theme->StockBackgroundAhead();
 }
 
 ThemePreview* BuildThemePreview(World& w, const ThemesTuning& t, GameObject& card, Object* levelNumber, RectTransform* frame) {

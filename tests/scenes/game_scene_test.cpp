@@ -77,7 +77,7 @@ std::string OutlineOfRoots(World& world) {
 // at once makes (same objects, components, flags and order).
 TEST(GameScene, BuildsBehindTheSplashAPartAFrameAndActivatesAsABuiltAtOnce) {
   std::string staged;
-  size_t most = 0, total = 0;
+  size_t most = 0, total = 0, madeByActivation = 0;
   {
     testing::TempDir dir{"staged"};
     auto game = testing::BootGame(testing::ShippedHeadless(dir));
@@ -88,9 +88,13 @@ TEST(GameScene, BuildsBehindTheSplashAPartAFrameAndActivatesAsABuiltAtOnce) {
     for (int f = 0; f < 600 && activation < 0; ++f) {
       game->Step(testing::GameScene::kFrame);
       const size_t now = w.ObjectCount();
-      most = std::max(most, now > before ? now - before : 0);
+      const size_t made = now > before ? now - before : 0;
+      most = std::max(most, made);
       before = now;
-      if (w.scenes().activeScene()->name() == "Game") activation = f;
+      if (w.scenes().activeScene()->name() == "Game") {
+        activation = f;
+        madeByActivation = made;
+      }
     }
     ASSERT_GE(activation, 0) << "the game scene is up";
     total = w.ObjectCount();
@@ -98,6 +102,8 @@ TEST(GameScene, BuildsBehindTheSplashAPartAFrameAndActivatesAsABuiltAtOnce) {
   }
   EXPECT_GT(total, 300u);
   EXPECT_LE(most, total / 4) << "made in one frame, of " << total;
+  // The scene's waking hooks put up a theme background and a face: the steps built those too.
+  EXPECT_EQ(madeByActivation, 0u) << "objects made on the activation's frame";
   testing::TempDir dir{"at-once"};
   auto game = testing::BootGame(testing::ShippedHeadless(dir));
   game->prefs().SetInt("Privacy", 1);

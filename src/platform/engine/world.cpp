@@ -677,6 +677,9 @@ void World::AdoptPrebuiltScene(Prebuilt& built) {
   built.components_.clear();
   built.batchMarks_.clear();
   built.scene_ = nullptr;
+  // Room for the whole scene at once, not grown a doubling at a time on this frame.
+  components_.reserve(components_.size() + components.size());
+  pendingStart_.reserve(pendingStart_.size() + components.size());
   size_t m = 0;
   for (size_t i = 0; i <= components.size(); ++i) {
     for (; m < marks.size() && marks[m].first == i; ++m) {
