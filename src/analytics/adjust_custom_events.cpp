@@ -52,22 +52,29 @@ AdjustCustomEvents::EventData AdjustCustomEvents::GetEventData(EventType type, c
 }
 
 void AdjustCustomEvents::SendAdjustEvent(EventType type, const AdjustAdData* data) {
-  EventData set = GetEventData(type, data);
+  const EventData set = GetEventData(type, data);
   AttributionEvent event(EventToken);
+  event.callbackParameters.reserve(set.size() + 1);
   event.AddCallbackParameter("adjust_event_name", ToString(type));
   // An absent value can't be text; it goes as an empty one.
   for (const auto& [key, value] : set) event.AddCallbackParameter(key, value.value_or(""));
   if (IAttributionService* service = AttributionInstance::Instance) service->TrackEvent(event);
-  LogGameData(GetEventData(type, data), type, "GameData");
+  LogGameData(set, type, "GameData");
 }
 
 void AdjustCustomEvents::LogGameData(const EventData& data, EventType type, const std::string& title) {
   static const std::string kPrefix = "[Adjust Custom Logs] ";
   static const std::string kRule = kPrefix + "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500";
-  Log::Info(kPrefix + title + " : Adjust Custom Event");
-  Log::Info(kPrefix + "EventType: " + ToString(type));
+  // One buffer for every line: a level's end logs fifteen.
+  static std::string message;
+  auto line = [](std::string_view a, std::string_view b = {}, std::string_view c = {}, std::string_view d = {}) -> const std::string& {
+    message.assign(kPrefix).append(a).append(b).append(c).append(d);
+    return message;
+  };
+  Log::Info(line(title, " : Adjust Custom Event"));
+  Log::Info(line("EventType: ", ToString(type)));
   Log::Info(kRule);
-  for (const auto& [key, value] : data) Log::Info(kPrefix + key + " : " + value.value_or(""));
+  for (const auto& [key, value] : data) Log::Info(line(key, " : ", value ? std::string_view(*value) : std::string_view()));
   Log::Info(kRule);
 }
 

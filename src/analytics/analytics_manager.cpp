@@ -38,9 +38,11 @@ std::string PlacementOf(AnalyticsManager::AdFormat format) {
 
 bool AnalyticsManager::IsNullOrEmpty(const std::vector<std::string>* value) { return !value || value->empty(); }
 
-std::string AnalyticsManager::GetJsonFromParams(const std::vector<std::string>& data) {
-  // Each element but the last opens an object keyed by it; the last is the innermost value.
-  // Nothing is escaped: the elements are the game's own words.
+namespace {
+
+// Each element but the last opens an object keyed by it; the last is the innermost value.
+// Nothing is escaped: the elements are the game's own words.
+const std::string& BuildJson(std::string& stringBuilder, const std::vector<std::string>& data) {
   stringBuilder.clear();
   if (data.empty()) return stringBuilder;
   for (size_t i = 0; i + 1 < data.size(); ++i) {
@@ -55,9 +57,14 @@ std::string AnalyticsManager::GetJsonFromParams(const std::vector<std::string>& 
   return stringBuilder;
 }
 
+}  // namespace
+
+std::string AnalyticsManager::GetJsonFromParams(const std::vector<std::string>& data) { return BuildJson(stringBuilder, data); }
+
 void AnalyticsManager::ReportCustomEvent(AnalyticsType type, const std::vector<std::string>& data) {
   if (IsNullOrEmpty(data)) return;
-  std::string json = GetJsonFromParams(data);
+  // The builder's own text, not a copy: the service takes what it needs before it returns.
+  const std::string& json = BuildJson(stringBuilder, data);
   if (ISecondAnalyticsService* service = SecondAnalyticsInstance::Instance) service->ReportEvent(ToString(type), json);
 }
 

@@ -178,7 +178,7 @@ void Game::Step(float dt) {
   world_->Step(dt);
   world_->audio().SyncOutput();
   services_->SetUploadAllowed(filePrefs_ && filePrefs_->GetInt("Privacy") == 1);
-  services_->FlushAnalytics();
+  services_->FlushAnalyticsInBackground();
   // Write-through, once per frame at most, on the store's writer thread: a durable save costs
   // a real disk milliseconds, a whole frame at worst.
   if (filePrefs_) filePrefs_->SaveInBackground();
@@ -202,7 +202,10 @@ void Game::Save() {
 void Game::NotifyFocus(bool focused) {
   world_->NotifyApplicationFocus(focused);
   world_->NotifyApplicationPause(!focused);
-  if (!focused) Save();
+  if (!focused) {
+    Save();
+    if (services_) services_->FlushAnalytics();
+  }
 }
 
 void Game::NotifyQuit() {

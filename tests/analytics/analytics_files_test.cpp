@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/game.h"
 #include "frontend/headless/headless_runner.h"
 #include "frontend/options.h"
+#include "platform/log/log.h"
 #include "platform/sdk/analytics_journal.h"
+#include "platform/sdk/services.h"
 #include "support/temp_dir.h"
 
 namespace gobble {
@@ -118,11 +121,12 @@ TEST(AnalyticsFiles, AJournalKeepsItsNewestLinesInMemoryAndEveryLineInItsFile) {
   EXPECT_EQ(ReadJournal(dir.path() / "a.jsonl").size(), written.size());
 }
 
-// A journal's file readied ahead of its first flush (at once or on a thread) is there before any
-// line is written, cut back to its last whole line; the first flush then appends after it.
+// A journal's file readied ahead of its first flush (at once, on a thread or by the journals'
+// writer) is there before any line is written, cut back to its last whole line; the first flush
+// then appends after it, and says once that it cut a line.
 TEST(AnalyticsFiles, AFileReadiedAheadIsMadeAndCutBeforeTheFirstFlushAppends) {
-  enum class Ready { AtFlush, Now, OnAThread };
-  for (Ready ready : {Ready::AtFlush, Ready::Now, Ready::OnAThread})
+  enum class Ready { AtFlush, Now, OnAThread, OnTheWriter, AtFlushOnTheWriter };
+  for (Ready ready : {Ready::AtFlush, Ready::Now, Ready::OnAThread, Ready::OnTheWriter, Ready::AtFlushOnTheWriter})
     for (bool torn : {false, true}) {
       SCOPED_TRACE(std::to_string(static_cast<int>(ready)) + (torn ? " torn" : " new"));
       TempDir dir;
@@ -131,14 +135,23 @@ TEST(AnalyticsFiles, AFileReadiedAheadIsMadeAndCutBeforeTheFirstFlushAppends) {
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << "{\"n\":0}\n{\"n\":";
       }
-      AnalyticsJournal journal(file);
+      JournalWriter writer;
+      const bool onWriter = ready == Ready::OnTheWriter || ready == Ready::AtFlushOnTheWriter;
+      CaptureSink log;
+      AnalyticsJournal journal(file, onWriter ? &writer : nullptr);
       if (ready == Ready::Now) journal.Prepare();
-      if (ready == Ready::OnAThread) journal.PrepareInBackground();
+      if (ready == Ready::OnAThread || ready == Ready::OnTheWriter) journal.PrepareInBackground();
+      if (ready == Ready::OnTheWriter) writer.Wait();
       journal.Append({{"n", 1}});
-      if (ready == Ready::Now) {
+      if (ready == Ready::Now || ready == Ready::OnTheWriter) {
         EXPECT_TRUE(std::filesystem::exists(file));
         EXPECT_EQ(std::filesystem::file_size(file), torn ? 8u : 0u) << "made, or cut to its whole line, and nothing written";
       }
+      if (onWriter)
+        journal.FlushInBackground();
+      else
+        journal.Flush();
+      EXPECT_EQ(log.Count(LogLevel::Warning), torn ? 1u : 0u) << "the cut is told by the flush, on its thread";
       journal.Flush();
       std::ifstream in(file);
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -173,6 +186,38 @@ TEST(AnalyticsFiles, AJournalFileRemovedOrEmptiedBetweenFlushesGetsTheLaterLines
   std::ifstream in(file);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "{\"n\":3}\n") << "appended at the end, no hole before it";
+}
+
+// The frames hand their lines to the writer; a focus loss and the quit are the points at which
+// every line made so far, between frames too, is in its file, byte for byte as in memory.
+TEST(AnalyticsFiles, FocusLossAndQuitAreThePointsTheFilesHaveEveryLine) {
+  TempDir dir;
+  GameOptions o;
+  o.headless = true;
+  o.contentDir = testing::ShippedContent();
+  o.dataDir = dir.path();
+  Game game(o);
+  std::ostringstream err;
+  ASSERT_TRUE(game.Boot(err)) << err.str();
+  for (int i = 0; i < 200; ++i) game.Step(1.0f / 60.0f);
+  AnalyticsJournal& journal = game.services().secondAnalyticsJournal();
+  auto inFile = [&] {
+    std::ifstream in(journal.file(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  auto inMemory = [&] {
+    std::string text;
+    for (const std::string& line : journal.lines()) text += line + "\n";
+    return text;
+  };
+  journal.Append({{"between", "frames"}});
+  game.NotifyFocus(false);
+  EXPECT_EQ(inFile(), inMemory()) << "a focus loss writes what the frames and the time since made";
+  game.NotifyFocus(true);
+  journal.Append({{"before", "quit"}});
+  game.NotifyQuit();
+  EXPECT_EQ(inFile(), inMemory());
+  EXPECT_NE(inFile().find(R"({"before":"quit"})"), std::string::npos);
 }
 
 }  // namespace

@@ -56,14 +56,19 @@ void LocalAppAnalytics::LogEvent(const std::string& name, const std::vector<Anal
   events_.push_back(name);
   TrimToNewest(events_);
   if (!journal_) return;
-  nlohmann::ordered_json params = nlohmann::ordered_json::array();
-  for (const AnalyticsParameter& p : parameters) {
-    if (const auto* text = std::get_if<std::string>(&p.value))
-      params.push_back({{"name", p.name}, {"string", *text}});
-    else
-      params.push_back({{"name", p.name}, {"double", std::get<double>(p.value)}});
-  }
-  journal_->Append({{"frame", queue_.world().time().frameCount}, {"call", "logEvent"}, {"name", name}, {"parameters", params}});
+  const int64_t frame = queue_.world().time().frameCount;
+  journal_->AppendLine([&](JsonLine& line) {
+    line.Field("frame", frame).Field("call", "logEvent").Field("name", name).BeginArray("parameters");
+    for (const AnalyticsParameter& p : parameters) {
+      line.BeginObject().Field("name", p.name);
+      if (const auto* text = std::get_if<std::string>(&p.value))
+        line.Field("string", *text);
+      else
+        line.Field("double", std::get<double>(p.value));
+      line.EndObject();
+    }
+    line.EndArray();
+  });
 }
 
 void LocalAppAnalytics::SetConsent(const std::map<ConsentType, ConsentStatus>& consent) {

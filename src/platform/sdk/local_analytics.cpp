@@ -20,36 +20,47 @@ const char* RevenueAdTypeName(RevenueAdType t) {
   return "Other";
 }
 
+// Each line is written in place, field by field, as the document of the same fields would dump.
+
 void LocalAttribution::TrackAdRevenue(const AttributionAdRevenue& r) {
-  journal_.Append({{"frame", frame_()},
-                   {"call", "trackAdRevenue"},
-                   {"source", r.source},
-                   {"revenue", r.revenue},
-                   {"currency", r.currency},
-                   {"network", r.network},
-                   {"unit", r.unit}});
+  const int64_t frame = frame_();
+  journal_.AppendLine([&](JsonLine& line) {
+    line.Field("frame", frame)
+        .Field("call", "trackAdRevenue")
+        .Field("source", r.source)
+        .Field("revenue", r.revenue)
+        .Field("currency", r.currency)
+        .Field("network", r.network)
+        .Field("unit", r.unit);
+  });
 }
 
 void LocalAttribution::TrackEvent(const AttributionEvent& event) {
-  nlohmann::ordered_json params = nlohmann::ordered_json::array();
-  for (const auto& [key, value] : event.callbackParameters) params.push_back({key, value});
-  journal_.Append({{"frame", frame_()}, {"call", "trackEvent"}, {"token", event.token}, {"callbackParameters", params}});
+  const int64_t frame = frame_();
+  journal_.AppendLine([&](JsonLine& line) {
+    line.Field("frame", frame).Field("call", "trackEvent").Field("token", event.token).BeginArray("callbackParameters");
+    for (const auto& [key, value] : event.callbackParameters) line.Pair(key, value);
+    line.EndArray();
+  });
 }
 
 void LocalSecondAnalytics::ReportEvent(const std::string& name, const std::string& json) {
-  journal_.Append({{"frame", frame_()}, {"call", "reportEvent"}, {"name", name}, {"json", json}});
+  const int64_t frame = frame_();
+  journal_.AppendLine([&](JsonLine& line) { line.Field("frame", frame).Field("call", "reportEvent").Field("name", name).Field("json", json); });
 }
 
 void LocalSecondAnalytics::ReportAdRevenue(const AdRevenueRecord& r) {
-  nlohmann::ordered_json line = {{"frame", frame_()},
-                         {"call", "reportAdRevenue"},
-                         {"revenue", r.revenue},
-                         {"currency", r.currency},
-                         {"adType", RevenueAdTypeName(r.adType)},
-                         {"adNetwork", r.adNetwork},
-                         {"adUnitId", r.adUnitId}};
-  if (r.adPlacementName) line["adPlacementName"] = *r.adPlacementName;
-  journal_.Append(line);
+  const int64_t frame = frame_();
+  journal_.AppendLine([&](JsonLine& line) {
+    line.Field("frame", frame)
+        .Field("call", "reportAdRevenue")
+        .Field("revenue", r.revenue)
+        .Field("currency", r.currency)
+        .Field("adType", RevenueAdTypeName(r.adType))
+        .Field("adNetwork", r.adNetwork)
+        .Field("adUnitId", r.adUnitId);
+    if (r.adPlacementName) line.Field("adPlacementName", *r.adPlacementName);
+  });
 }
 
 }  // namespace gobble

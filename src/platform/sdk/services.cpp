@@ -29,8 +29,11 @@ Services::Services(World& world, const ServicesSettings& settings, ServicesOptio
   device_ = ReadDeviceSettings(settings.Section("device", scratch));
   // Off keeps the lines in memory only; files and upload write DATA/analytics/<service>.jsonl.
   const bool files = analytics_.mode != "off" && !options.dataDir.empty();
+  // One thread makes and appends to the three files, so no frame waits on the disk.
+  if (files) journalWriter_ = std::make_unique<JournalWriter>();
   auto journal = [&](const char* name) {
-    return std::make_unique<AnalyticsJournal>(files ? options.dataDir / "analytics" / (std::string(name) + ".jsonl") : std::filesystem::path());
+    return std::make_unique<AnalyticsJournal>(files ? options.dataDir / "analytics" / (std::string(name) + ".jsonl") : std::filesystem::path(),
+                                              journalWriter_.get());
   };
   appJournal_ = journal("app_analytics");
   attributionJournal_ = journal("attribution");
@@ -90,6 +93,12 @@ void Services::MakeAdServices(World& world, const ServicesSettings& settings, co
 
 void Services::SetUploadAllowed(bool allowed) {
   if (outbox_) outbox_->SetAllowed(allowed);
+}
+
+void Services::FlushAnalyticsInBackground() {
+  appJournal_->FlushInBackground();
+  attributionJournal_->FlushInBackground();
+  secondJournal_->FlushInBackground();
 }
 
 void Services::FlushAnalytics() {

@@ -19,6 +19,7 @@ class LocalRemoteConfig;
 class IAppAnalyticsService;
 class LocalAppAnalytics;
 class AnalyticsJournal;
+class JournalWriter;
 class LocalAttribution;
 class LocalSecondAnalytics;
 class AnalyticsOutbox;
@@ -53,7 +54,9 @@ class Services {
   AnalyticsJournal& secondAnalyticsJournal() { return *secondJournal_; }
   const AnalyticsSettings& analyticsSettings() const { return analytics_; }
   const DeviceSettings& deviceSettings() const { return device_; }
-  // Writes this frame's analytics lines (the front end calls it after each frame).
+  // The frame's analytics lines go to the journals' writer thread (the front end calls it after
+  // each frame); FlushAnalytics returns once every line is in its file (quit, focus loss).
+  void FlushAnalyticsInBackground();
   void FlushAnalytics();
   // Upload mode: the outbox posts only once the player accepted the privacy terms.
   void SetUploadAllowed(bool allowed);
@@ -73,6 +76,7 @@ class Services {
   std::unique_ptr<LocalAppAnalytics> appAnalytics_;
   AnalyticsSettings analytics_;
   DeviceSettings device_;
+  std::unique_ptr<JournalWriter> journalWriter_;  // outlives the journals
   std::unique_ptr<AnalyticsJournal> appJournal_, attributionJournal_, secondJournal_;
   std::unique_ptr<LocalAttribution> attribution_;
   std::unique_ptr<LocalSecondAnalytics> secondAnalytics_;
