@@ -16,10 +16,11 @@
 
 namespace gobble {
 
-JournalWriter::JournalWriter() = default;
+// Started with the run, before its first frame: a thread's start costs the frame that makes
+// it about a tenth of a millisecond, as much as making the file it spares the frame.
+JournalWriter::JournalWriter() : thread_([this] { Run(); }) {}
 
 JournalWriter::~JournalWriter() {
-  if (!thread_.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -35,8 +36,6 @@ void JournalWriter::Give(AnalyticsJournal* journal, bool prepare, std::string_vi
     bytes_.append(bytes);
     tasks_.push_back({journal, prepare, begin, bytes_.size()});
   }
-  // Started by the first work: a run that writes nothing starts no thread.
-  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   wake_.notify_one();
 }
 

@@ -34,7 +34,7 @@ namespace gobble {
 class AnalyticsJournal;
 
 // One thread that makes and appends to the journals' files, in the order it is given the work
-// (started by the first; Give and Wait are the main thread's).
+// (Give and Wait are the main thread's).
 class JournalWriter {
  public:
   JournalWriter();
