@@ -100,7 +100,8 @@ template <class F>
 void ForEachGroup(const GameObject& go, F&& f) {
   for (const Transform* t = &go.transform(); t; t = t->parent()) {
     bool stop = false;
-    t->gameObject().ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+    // The remembered answer spares the cast over every component of each ancestor.
+    if (t->gameObject().GetComponent<CanvasGroup>()) t->gameObject().ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
       if (!g.enabled()) return;
       f(g);
       if (g.ignoreParentGroups) stop = true;

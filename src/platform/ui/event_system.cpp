@@ -42,7 +42,7 @@ void Execute(GameObject* go, const char* hook, F&& call) {
 
 bool HasEnabledRaycaster(const Canvas& c) {
   bool on = false;
-  c.gameObject().ForEachComponent<GraphicRaycaster>([&](GraphicRaycaster& r) { on = on || r.enabled(); });
+  if (c.gameObject().GetComponent<GraphicRaycaster>()) c.gameObject().ForEachComponent<GraphicRaycaster>([&](GraphicRaycaster& r) { on = on || r.enabled(); });
   return on;
 }
 
@@ -128,21 +128,27 @@ void EventSystem::RefreshLayout() {
   roots.clear();
   for (Canvas* c : _canvases)
     if (c->isRootCanvas()) roots.push_back(c);
-  std::vector<Transform*>& stack = _refreshStack;
+  std::vector<LayoutWalkItem>& stack = _refreshStack;
   for (Canvas* c : roots) {
     c->DriveRootRect();
-    // Parents before children: a child's place depends on its parent's rectangle.
-    stack.assign(1, &c->transform());
+    // Parents before children: a child's place depends on its parent's rectangle, which the
+    // walk hands down (asking each element for it walks the chain up, once per element).
+    stack.assign(1, {&c->transform(), false, {}});
+    if (Transform* p = c->transform().parent())
+      if (RectTransform* prt = p->gameObject().GetComponent<RectTransform>()) stack.back() = {&c->transform(), true, prt->rect()};
     while (!stack.empty()) {
-      Transform* t = stack.back();
+      const LayoutWalkItem item = stack.back();
       stack.pop_back();
-      GameObject& go = t->gameObject();
-      if (RectTransform* rt = go.GetComponent<RectTransform>()) rt->Sync();
-      if (go.activeInHierarchy())
+      GameObject& go = item.t->gameObject();
+      RectTransform* rt = go.GetComponent<RectTransform>();
+      Rect own;
+      if (rt) own = rt->SyncWithin(item.parentHasRect ? &item.parentRect : nullptr);
+      // The remembered answer spares the cast over every component of objects without a group.
+      if (go.activeInHierarchy() && go.GetComponent<HorizontalLayoutGroup>())
         go.ForEachComponent<HorizontalLayoutGroup>([](HorizontalLayoutGroup& g) {
           if (g.enabled()) g.LayoutNow();
         });
-      for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+      for (auto it = item.t->children().rbegin(); it != item.t->children().rend(); ++it) stack.push_back({*it, rt != nullptr, own});
     }
   }
 }
@@ -205,7 +211,8 @@ void EventSystem::RaycastAll(Vec2 screenPoint, std::vector<RaycastResult>& out) 
         if (c->overrideSorting) continue;  // sorted on its own
         owner = c;
       }
-      go.ForEachComponent<Graphic>([&](Graphic& g) {
+      // The remembered answer spares the cast over every component of objects without one.
+      if (go.GetComponent<Graphic>()) go.ForEachComponent<Graphic>([&](Graphic& g) {
         ++depth;
         if (!g.isActiveAndEnabled() || !g.raycastTarget) return;
         if (!owner->isActiveAndEnabled() || !HasEnabledRaycaster(*owner)) return;

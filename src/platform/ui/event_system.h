@@ -29,6 +29,7 @@
 #include "platform/input/pointer_event.h"
 #include "platform/math/vec.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/rect_transform.h"
 
 namespace gobble {
 
@@ -121,7 +122,12 @@ class EventSystem {
   std::vector<HorizontalLayoutGroup*> _layoutGroups;  // enable order
   std::vector<HorizontalLayoutGroup*> _groupScratch;
   std::vector<Canvas*> _refreshRoots;
-  std::vector<Transform*> _refreshStack;
+  struct LayoutWalkItem {
+    Transform* t;
+    bool parentHasRect;
+    Rect parentRect;  // as the walk computed it, so each element's chain is not walked again
+  };
+  std::vector<LayoutWalkItem> _refreshStack;
   std::vector<RawPointerEvent> _eventScratch;
   std::vector<RaycastResult> _dispatchHits;
   mutable std::vector<RaycastHitScratch> _hitScratch;

@@ -34,7 +34,7 @@ Vec2 RectTransform::size() const {
   // A root screen-space canvas is the screen in canvas units.
   if (Canvas* c = DrivingCanvas()) return world().input().screenSize() / c->scaleFactor();
   Vec2 ps = parentRect() ? parentRect()->size() : Vec2{};
-  return Mul(ps, _anchorMax - _anchorMin) + _sizeDelta;
+  return SizeWithin(ps);
 }
 
 Rect RectTransform::rect() const {
@@ -47,7 +47,10 @@ Rect RectTransform::rect() const {
 Vec2 RectTransform::AnchorReference() const {
   RectTransform* parent = parentRect();
   if (!parent) return {};
-  Rect pr = parent->rect();
+  return AnchorReferenceIn(parent->rect());
+}
+
+Vec2 RectTransform::AnchorReferenceIn(const Rect& pr) const {
   Vec2 a = _anchorMin + Mul(_anchorMax - _anchorMin, _pivot);
   return pr.min() + Mul(pr.size(), a);
 }
@@ -57,9 +60,22 @@ void RectTransform::Sync() const {
     c->DriveRootRect();
     return;
   }
+  SyncTo(AnchorReference());
+}
+
+Rect RectTransform::SyncWithin(const Rect* parentRect) const {
+  if (Canvas* c = DrivingCanvas()) {
+    c->DriveRootRect();
+    return rect();
+  }
+  SyncTo(parentRect ? AnchorReferenceIn(*parentRect) : Vec2{});
+  const Vec2 s = SizeWithin(parentRect ? parentRect->size() : Vec2{});
+  return {-_pivot.x * s.x, -_pivot.y * s.y, s.x, s.y};
+}
+
+void RectTransform::SyncTo(Vec2 ref) const {
   Transform& t = transform();
   Vec3 lp = t.localPosition();
-  Vec2 ref = AnchorReference();
   if (!_synced || lp.x != _syncedLocal.x || lp.y != _syncedLocal.y) {
     // First look, or somebody moved the Transform: its position wins.
     _anchored = Vec2{lp.x, lp.y} - ref;

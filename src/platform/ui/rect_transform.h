@@ -86,10 +86,17 @@ class RectTransform : public Component {
   // rectangle getters call it. SyncChain does it from the topmost rectangle down to this one.
   void Sync() const;
   void SyncChain() const;
+  // Sync for a walk that goes parents first (the layout refresh): the parent's rectangle, as
+  // this walk already computed it (nullptr when the parent has none), stands in for the walk up
+  // the chain that Sync does for it. Returns this element's rectangle, for its children.
+  Rect SyncWithin(const Rect* parentRect) const;
 
  private:
   friend class Canvas;
   Vec2 AnchorReference() const;
+  Vec2 AnchorReferenceIn(const Rect& parentRect) const;
+  Vec2 SizeWithin(Vec2 parentSize) const { return Mul(parentSize, _anchorMax - _anchorMin) + _sizeDelta; }
+  void SyncTo(Vec2 ref) const;
   Canvas* DrivingCanvas() const;
   void Apply() const;
 

@@ -12,6 +12,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 #include "ui_test_util.h"
 
 namespace gobble {
@@ -173,6 +174,32 @@ TEST(EventSystemDispatch, RaycastListsEveryHitTopmostFirst) {
   EXPECT_GT(hits[0].depth, hits[1].depth);
   EXPECT_EQ(s.world.eventSystem().RaycastAll({199.5f, 200}).size(), 2u) << "edges belong to the element";
   EXPECT_EQ(s.world.eventSystem().RaycastAll({200.5f, 150}).size(), 1u);
+}
+
+TEST(EventSystemDispatch, RaycastsSeeGroupsAndGraphicsChangedSinceTheLastCast) {
+  // The walks ask each object whether it holds a graphic or a group before looking at its
+  // components; what changed since the previous cast must show in the next.
+  Scene s;
+  GameObject* plain = s.world.CreateGameObject("Plain", &s.a->transform());
+  plain->AddComponent<RectTransform>();
+  s.world.Step(1.0f / 60);
+  auto objects = [&](Vec2 p) {
+    std::vector<std::string> names;
+    for (const RaycastResult& r : s.world.eventSystem().RaycastAll(p)) names.push_back(r.gameObject.Get()->name);
+    return names;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(objects(kOnA), V{"A"});
+  plain->AddComponent<Text>();
+  plain->AddComponent<Image>();
+  EXPECT_EQ(objects(kOnA), (V{"Plain", "Plain", "A"})) << "both graphics of one object are hit";
+  auto* group = s.canvas->AddComponent<CanvasGroup>();
+  group->blocksRaycasts = false;
+  EXPECT_EQ(objects(kOnA), V{});
+  s.world.Destroy(group);
+  EXPECT_EQ(objects(kOnA), (V{"Plain", "Plain", "A"}));
+  s.world.Destroy(s.canvas->GetComponent<GraphicRaycaster>());
+  EXPECT_EQ(objects(kOnA), V{});
 }
 
 TEST(EventSystemDispatch, RecordTellsThePressAndThePositions) {

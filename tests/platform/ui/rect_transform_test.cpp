@@ -206,6 +206,74 @@ TEST(RectLayout, HorizontalGroupLaysOutActiveChildrenInARow) {
   EXPECT_TRUE(RectNear(screen(0), {410, 165, 100, 50}));
 }
 
+// A tree with stretched and pivoted elements, a plain Transform between two rectangles, a
+// nested canvas, an inactive branch and a row laid out by a group.
+std::vector<RectTransform*> BuildLayoutTree(World& world) {
+  std::vector<RectTransform*> out;
+  auto element = [&](const char* name, Transform* parent, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 size, Vec2 at) {
+    GameObject* go = world.CreateGameObject(name, parent);
+    RectTransform* rt = go->AddComponent<RectTransform>();
+    rt->SetAnchors(aMin, aMax);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(at);
+    out.push_back(rt);
+    return go;
+  };
+  GameObject* canvas = MakeCanvas(world, "C");
+  GameObject* a = element("A", &canvas->transform(), {0.1f, 0.2f}, {0.9f, 0.7f}, {0.3f, 0.6f}, {-20, -30}, {12, -7});
+  GameObject* b = element("B", &a->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {3, 4});
+  GameObject* gap = world.CreateGameObject("Gap", &b->transform());
+  gap->transform().SetLocalPosition({5, 6, 0});
+  element("UnderGap", &gap->transform(), {0.1f, 0.2f}, {0.6f, 0.9f}, {0.2f, 0.8f}, {40, 30}, {-3, 9});
+  GameObject* e = element("E", &b->transform(), {0, 0}, {1, 0.5f}, {1, 0}, {-7, 11}, {-2, 1});
+  GameObject* f = element("F", &e->transform(), {0.25f, 0.25f}, {0.75f, 0.75f}, {0.5f, 0.5f}, {1, 2}, {6, -6});
+  element("G", &f->transform(), {0, 1}, {0.4f, 1}, {0, 1}, {9, 13}, {1, -1});
+  f->SetActive(false);
+  GameObject* row = element("Row", &b->transform(), {0, 0.6f}, {1, 0.9f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  auto* group = row->AddComponent<HorizontalLayoutGroup>();
+  group->spacing = 4;
+  group->childControlWidth = group->childForceExpandWidth = true;
+  for (const char* card : {"Card1", "Card2", "Card3"}) element(card, &row->transform(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {30, 20}, {0, 0});
+  GameObject* nested = element("Nested", &a->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-50, -60}, {8, 8});
+  nested->AddComponent<Canvas>();
+  element("H", &nested->transform(), {1, 0}, {1, 0}, {1, 0}, {25, 25}, {-4, 4});
+  return out;
+}
+
+TEST(RectLayout, TheLayoutRefreshPlacesEveryElementAsItsOwnGettersDo) {
+  // The refresh hands each parent's rectangle down its walk; the getters work it out from the
+  // chain above. After the screen and a parent change, both must give the same bits.
+  World walked, asked;
+  std::vector<RectTransform*> w = BuildLayoutTree(walked), a = BuildLayoutTree(asked);
+  walked.eventSystem().RefreshLayout();
+  asked.eventSystem().RefreshLayout();
+  for (World* world : {&walked, &asked}) world->input().SetScreenSize(1080, 1700);
+  w[0]->SetSizeDelta({-60, 14});
+  a[0]->SetSizeDelta({-60, 14});
+  w[11]->transform().SetLocalPosition({2, 3, 0});  // a direct write (a tween) wins
+  a[11]->transform().SetLocalPosition({2, 3, 0});
+
+  walked.eventSystem().RefreshLayout();
+  // Parents first, each through the getters, the row laid out once its own place is known.
+  for (RectTransform* rt : a) {
+    rt->Sync();
+    if (auto* g = rt->GetComponent<HorizontalLayoutGroup>(); g && rt->gameObject().activeInHierarchy()) g->LayoutNow();
+  }
+  ASSERT_EQ(w.size(), a.size());
+  for (size_t i = 0; i < w.size(); ++i) {
+    SCOPED_TRACE(w[i]->gameObject().name);
+    const Vec3 pw = w[i]->transform().localPosition(), pa = a[i]->transform().localPosition();
+    EXPECT_EQ(pw.x, pa.x);
+    EXPECT_EQ(pw.y, pa.y);
+    EXPECT_EQ(w[i]->rect(), a[i]->rect());
+    EXPECT_EQ(w[i]->anchoredPosition(), a[i]->anchoredPosition());
+  }
+  // The walk did move things: the stretched element follows its parent's new size.
+  EXPECT_NE(w[3]->rect().width, 0);
+  EXPECT_TRUE(Near(Vec2{w[3]->rect().width, 0}, Vec2{(w[1]->rect().width - 7), 0}));
+}
+
 TEST(RectLayout, ScrollViewContentPosition) {
   World world;
   GameObject* canvas = MakeCanvas(world, "C");
