@@ -139,6 +139,16 @@ void MinigameHandler::OnDisable() {
   b->Unsubscribe(BindSignal<&MinigameHandler::OnStack>(this));
 }
 
+void MinigameHandler::Update() {
+  if (_cannonAheadWait < 0 || --_cannonAheadWait > 0) return;
+  _cannonAheadWait = -1;
+  const std::string path = "Minigames/" + _cannonShootName;
+  if (_cannonAhead || _cannonShootName.empty() || !world().templates().Has(path)) return;
+  _cannonAhead = world().Prebuild(path);
+}
+
+void MinigameHandler::OnDestroy() { world().DiscardPrebuilt(_cannonAhead); }
+
 void MinigameHandler::RemapReferences(const CloneMap& map) {
   _dummyCannon = map.Map(_dummyCannon);
   _diningTable = map.Map(_diningTable);
@@ -167,7 +177,10 @@ bool MinigameHandler::IsAvailable(MinigameKind kind) const {
 }
 
 void MinigameHandler::Create(const std::string& name) {
-  _spawnedObject = world().Instantiate("Minigames/" + name, &transform());
+  if (_cannonAhead && name == _cannonShootName)
+    _spawnedObject = world().AdoptPrebuilt(_cannonAhead, &transform());
+  else
+    _spawnedObject = world().Instantiate("Minigames/" + name, &transform());
 }
 
 void MinigameHandler::OnLevelRefresh(LevelRefreshSignal) {
@@ -175,6 +188,7 @@ void MinigameHandler::OnLevelRefresh(LevelRefreshSignal) {
   if (_diningTable) _diningTable->SetActive(true);
   if (GameObject* spawned = _spawnedObject.Get()) world().Destroy(spawned);
   _spawnedObject.Reset();
+  _cannonAheadWait = kCannonAheadDelay;
 }
 
 }  // namespace gobble

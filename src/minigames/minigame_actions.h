@@ -9,6 +9,7 @@
 #include "core/signals.h"
 #include "minigames/minigame_interfaces.h"
 #include "platform/engine/component.h"
+#include "platform/engine/world.h"
 #include "platform/physics/layer_mask.h"
 
 namespace gobble {
@@ -78,6 +79,8 @@ class MinigameHandler : public Component, public IMinigameAvailability {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
+  void OnDestroy() override;
   void RemapReferences(const CloneMap& map) override;
 
   void OnCannon(MinigameCannonSignal);
@@ -90,11 +93,19 @@ class MinigameHandler : public Component, public IMinigameAvailability {
   // Its template is registered under "Minigames/".
   bool IsAvailable(MinigameKind kind) const override;
 
+  // The cannon ends most levels: it is built ahead (World::Prebuild) this many frames after the
+  // handler starts and after each refresh, and the finish adopts it instead of building it
+  // then. Its builder reads only the content's tuning and draws no random numbers.
+  static constexpr int kCannonAheadDelay = 120;
+  bool CannonBuiltAhead() const { return static_cast<bool>(_cannonAhead); }
+
  private:
   void Create(const std::string& name);
 
   ISignalObservable* _signalObservable = nullptr;
   Ref<GameObject> _spawnedObject;
+  int _cannonAheadWait = kCannonAheadDelay;  // frames to go; below 0 once built or not wanted
+  Prebuilt _cannonAhead;
 };
 
 }  // namespace gobble

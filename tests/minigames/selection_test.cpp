@@ -406,6 +406,71 @@ TEST(MinigameHandler, CreatesTheChosenMinigameAndARefreshPutsTheEndAreaBack) {
   }
 }
 
+// Wakes into a shared log, so a test sees when (and how often) the cannon's hooks ran.
+class WakeLog : public Component {
+  GOBBLE_COMPONENT(WakeLog)
+ public:
+  std::vector<std::string>* log = nullptr;
+  void Awake() override { log->push_back("awake " + gameObject().name); }
+  void Start() override { log->push_back("start " + gameObject().name); }
+};
+
+// The cannon is built ahead a while after the start and after each refresh; the finish takes
+// that build (its hooks run then, as a build then would run them) instead of building.
+TEST(MinigameHandler, TheCannonIsBuiltAheadAndTheFinishTakesIt) {
+  World world;
+  SignalBus* bus = world.CreateAsset<SignalBus>("bus");
+  int built = 0;
+  std::vector<std::string> log;
+  world.templates().Register("Minigames/Cannon", [&](World& w) {
+    ++built;
+    GameObject* root = w.CreateGameObject("Made Cannon");
+    w.CreateGameObject("Barrel", &root->transform())->AddComponent<WakeLog>()->log = &log;
+    root->AddComponent<WakeLog>()->log = &log;
+    return root;
+  });
+  world.templates().Register("Minigames/Catch", [](World& w) { return w.CreateGameObject("Made Catch"); });
+  world.BeginBatch();
+  GameObject* area = world.CreateGameObject("End Area");
+  auto* handler = world.CreateGameObject("Handler", &area->transform())->AddComponent<MinigameHandler>();
+  handler->_signalBus = bus;
+  handler->_cannonShootName = "Cannon";
+  handler->_catchFoodName = "Catch";
+  world.EndBatch();
+
+  world.Step(kDt, MinigameHandler::kCannonAheadDelay - 2);
+  EXPECT_EQ(built, 0);
+  world.Step(kDt, 3);
+  EXPECT_EQ(built, 1);
+  EXPECT_TRUE(handler->CannonBuiltAhead());
+  EXPECT_EQ(world.Find("Made Cannon"), nullptr) << "a build ahead stays out of the world";
+  EXPECT_TRUE(log.empty()) << "and runs no hook";
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    log.clear();
+    bus->Fire(MinigameCannonSignal());
+    EXPECT_EQ(built, 1 + round) << "the finish took the build ahead";
+    GameObject* cannon = handler->SpawnedObject();
+    ASSERT_NE(cannon, nullptr);
+    EXPECT_EQ(cannon->name, "Made Cannon");
+    EXPECT_EQ(cannon->transform().parent(), &handler->transform());
+    EXPECT_EQ(world.Find("Made Cannon"), cannon);
+    EXPECT_EQ(log, (std::vector<std::string>{"awake Barrel", "awake Made Cannon"}));
+    world.Step(kDt);
+    EXPECT_EQ(log.size(), 4u) << "its first frame starts both";
+    EXPECT_FALSE(handler->CannonBuiltAhead());
+    bus->Fire(LevelRefreshSignal());
+    world.Step(kDt, MinigameHandler::kCannonAheadDelay + 1);
+    EXPECT_EQ(world.Find("Made Cannon"), nullptr);
+    EXPECT_EQ(built, 2 + round) << "built ahead again after the refresh";
+  }
+  // Another minigame leaves the cannon's build waiting for a later finish.
+  bus->Fire(MinigameCatchSignal());
+  EXPECT_EQ(handler->SpawnedObject()->name, "Made Catch");
+  EXPECT_TRUE(handler->CannonBuiltAhead());
+}
+
 // After a win the cards of the new level number are built ahead, one a frame once the number
 // has stood a while, and the refresh takes them instead of building; what it shows is the same.
 TEST(MinigameButtonPopulator, TheNextLevelsCardsAreBuiltAheadAfterAWinAndTheRefreshTakesThem) {

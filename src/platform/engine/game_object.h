@@ -17,6 +17,30 @@ namespace gobble {
 class World;
 class Scene;
 
+namespace detail {
+// The component types that do not convert to T, as far as this thread has asked. A cast that
+// fails walks the whole class tree of the component's type, and most of the components a
+// lookup passes are not what it looks for; whether one converts depends on its type alone.
+struct FailedCasts {
+  static constexpr size_t kSize = 32;
+  const std::type_info* types[kSize] = {};
+  size_t count = 0;
+};
+template <class T>
+inline thread_local FailedCasts failedCastsTo;
+
+template <class T>
+T* ComponentCast(Component* c) {
+  FailedCasts& failed = failedCastsTo<T>;
+  const std::type_info* type = &typeid(*c);
+  for (size_t i = 0; i < failed.count; ++i)
+    if (failed.types[i] == type) return nullptr;
+  T* t = dynamic_cast<T*>(c);
+  if (!t && failed.count < FailedCasts::kSize) failed.types[failed.count++] = type;
+  return t;
+}
+}  // namespace detail
+
 class GameObject : public Object {
  public:
   GameObject(World& world, std::string objectName);
@@ -59,7 +83,7 @@ class GameObject : public Object {
     T* found = nullptr;
     for (auto& c : components_)
       if (c && !c->destroyRequested_)
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = detail::ComponentCast<T>(c.get())) {
           found = t;
           break;
         }
@@ -72,14 +96,14 @@ class GameObject : public Object {
   void ForEachComponent(F&& f) const {
     for (auto& c : components_)
       if (c && !c->destroyRequested_)
-        if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+        if (auto* t = detail::ComponentCast<T>(c.get())) f(*t);
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
       if (c && !c->destroyRequested_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   // Depth first over this object and its descendants (inactive ones too when includeInactive).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/engine/code_warmer.h"
 #include "platform/engine/world.h"
 #include "spy.h"
@@ -445,6 +447,44 @@ TEST(Components, LookupsFollowEveryChangeOfTheComponentList) {
   world.Step(1.0f / 60);
   EXPECT_EQ(go->GetComponent<Loud>(), nullptr) << "gone once destroyed";
   EXPECT_NE(go->GetComponent<Quiet>(), nullptr);
+}
+
+// A lookup remembers which component types do not convert to what it asks for; the answer
+// must stay right for every type, asked again, past the number of types it remembers, and for
+// a type derived from one that converts.
+template <int N>
+class Numbered : public Component {
+  GOBBLE_COMPONENT(Numbered)
+};
+class Louder : public Loud {
+  GOBBLE_COMPONENT(Louder)
+};
+
+template <int... N>
+void AddNumbered(GameObject* go, std::integer_sequence<int, N...>) {
+  (go->AddComponent<Numbered<N>>(), ...);
+}
+
+TEST(Components, LookupsByTypeAnswerForEachComponentsOwnType) {
+  World world;
+  GameObject* many = world.CreateGameObject("many");
+  AddNumbered(many, std::make_integer_sequence<int, 40>{});
+  Loud* loud = many->AddComponent<Loud>();
+  Louder* louder = many->AddComponent<Louder>();
+  GameObject* other = world.CreateGameObject("other");
+  Louder* alone = other->AddComponent<Louder>();
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(many->GetComponents<ILoud>(), (std::vector<ILoud*>{loud, louder}));
+    EXPECT_EQ(many->GetComponents<Loud>(), (std::vector<Loud*>{loud, louder}));
+    EXPECT_EQ(many->GetComponents<Louder>(), std::vector<Louder*>{louder});
+    EXPECT_EQ(other->GetComponents<Loud>(), std::vector<Loud*>{alone});
+    EXPECT_EQ(many->GetComponents<Numbered<39>>().size(), 1u);
+    int seen = 0;
+    other->ForEachComponent<ILoud>([&](ILoud&) { ++seen; });
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(other->GetComponent<Quiet>(), nullptr);
+  }
 }
 
 }  // namespace
