@@ -142,6 +142,10 @@ void MinigameHandler::OnDisable() {
 void MinigameHandler::Update() {
   if (_cannonAheadWait < 0 || --_cannonAheadWait > 0) return;
   _cannonAheadWait = -1;
+  BuildCannonAhead();
+}
+
+void MinigameHandler::BuildCannonAhead() {
   const std::string path = "Minigames/" + _cannonShootName;
   if (_cannonAhead || _cannonShootName.empty() || !world().templates().Has(path)) return;
   _cannonAhead = world().Prebuild(path);
@@ -181,6 +185,7 @@ void MinigameHandler::Create(const std::string& name) {
     _spawnedObject = world().AdoptPrebuilt(_cannonAhead, &transform());
   else
     _spawnedObject = world().Instantiate("Minigames/" + name, &transform());
+  _cannonAheadWait = kCannonAheadDelay;
 }
 
 void MinigameHandler::OnLevelRefresh(LevelRefreshSignal) {
@@ -188,7 +193,6 @@ void MinigameHandler::OnLevelRefresh(LevelRefreshSignal) {
   if (_diningTable) _diningTable->SetActive(true);
   if (GameObject* spawned = _spawnedObject.Get()) world().Destroy(spawned);
   _spawnedObject.Reset();
-  _cannonAheadWait = kCannonAheadDelay;
 }
 
 }  // namespace gobble

@@ -93,10 +93,13 @@ class MinigameHandler : public Component, public IMinigameAvailability {
   // Its template is registered under "Minigames/".
   bool IsAvailable(MinigameKind kind) const override;
 
-  // The cannon ends most levels: it is built ahead (World::Prebuild) this many frames after the
-  // handler starts and after each refresh, and the finish adopts it instead of building it
-  // then. Its builder reads only the content's tuning and draws no random numbers.
+  // The cannon ends most levels: it is built ahead (World::Prebuild), for the first level as the
+  // scene builds (BuildCannonAhead) and for the next one this many frames after a minigame comes
+  // up (during the end of the level, not on its running frames), and the finish adopts it
+  // instead of building it then. Its builder reads only the content's tuning and draws no
+  // random numbers.
   static constexpr int kCannonAheadDelay = 120;
+  void BuildCannonAhead();
   bool CannonBuiltAhead() const { return static_cast<bool>(_cannonAhead); }
 
  private:
@@ -104,7 +107,7 @@ class MinigameHandler : public Component, public IMinigameAvailability {
 
   ISignalObservable* _signalObservable = nullptr;
   Ref<GameObject> _spawnedObject;
-  int _cannonAheadWait = kCannonAheadDelay;  // frames to go; below 0 once built or not wanted
+  int _cannonAheadWait = -1;  // frames until the next cannon is built ahead; below 0: none due
   Prebuilt _cannonAhead;
 };
 

@@ -549,6 +549,7 @@ void BuildEndPlatform(World& w, const GameAssets& a, const MinigamesTuning& t, M
   handler->_catchFoodName = name("catch");
   handler->_mukbangName = name("mukbang");
   handler->_burgerStackName = name("stack");
+  handler->BuildCannonAhead();  // the first level's, behind the splash
   auto* actions = platform->AddComponent<MinigameActions>();
   actions->_signalBus = a.bus;
   actions->_levelNumber = a.levelNumber;

@@ -415,8 +415,9 @@ class WakeLog : public Component {
   void Start() override { log->push_back("start " + gameObject().name); }
 };
 
-// The cannon is built ahead a while after the start and after each refresh; the finish takes
-// that build (its hooks run then, as a build then would run them) instead of building.
+// The cannon is built ahead (for the first level behind the splash, for the next a while
+// after a minigame came up); the finish takes that build, its hooks running then as a build
+// then would run them, instead of building.
 TEST(MinigameHandler, TheCannonIsBuiltAheadAndTheFinishTakesIt) {
   World world;
   SignalBus* bus = world.CreateAsset<SignalBus>("bus");
@@ -438,9 +439,10 @@ TEST(MinigameHandler, TheCannonIsBuiltAheadAndTheFinishTakesIt) {
   handler->_catchFoodName = "Catch";
   world.EndBatch();
 
-  world.Step(kDt, MinigameHandler::kCannonAheadDelay - 2);
-  EXPECT_EQ(built, 0);
-  world.Step(kDt, 3);
+  world.Step(kDt, MinigameHandler::kCannonAheadDelay + 5);
+  EXPECT_EQ(built, 0) << "nothing is built ahead on a level's running frames";
+  handler->BuildCannonAhead();
+  handler->BuildCannonAhead();
   EXPECT_EQ(built, 1);
   EXPECT_TRUE(handler->CannonBuiltAhead());
   EXPECT_EQ(world.Find("Made Cannon"), nullptr) << "a build ahead stays out of the world";
@@ -460,15 +462,21 @@ TEST(MinigameHandler, TheCannonIsBuiltAheadAndTheFinishTakesIt) {
     world.Step(kDt);
     EXPECT_EQ(log.size(), 4u) << "its first frame starts both";
     EXPECT_FALSE(handler->CannonBuiltAhead());
+    world.Step(kDt, MinigameHandler::kCannonAheadDelay - 3);
+    EXPECT_EQ(built, 1 + round);
+    world.Step(kDt, 3);
+    EXPECT_EQ(built, 2 + round) << "the next level's is built while this one's is up";
     bus->Fire(LevelRefreshSignal());
-    world.Step(kDt, MinigameHandler::kCannonAheadDelay + 1);
+    world.Step(kDt);
     EXPECT_EQ(world.Find("Made Cannon"), nullptr);
-    EXPECT_EQ(built, 2 + round) << "built ahead again after the refresh";
+    EXPECT_TRUE(handler->CannonBuiltAhead());
   }
   // Another minigame leaves the cannon's build waiting for a later finish.
   bus->Fire(MinigameCatchSignal());
   EXPECT_EQ(handler->SpawnedObject()->name, "Made Catch");
   EXPECT_TRUE(handler->CannonBuiltAhead());
+  world.Step(kDt, MinigameHandler::kCannonAheadDelay + 1);
+  EXPECT_EQ(built, 3) << "one build waits at a time";
 }
 
 // After a win the cards of the new level number are built ahead, one a frame once the number
