@@ -15,7 +15,8 @@
 //  10. after-frame updates (LateUpdate), in creation order
 //  11. deferred destruction (disable, then destroy hooks; references read as none after)
 //  12. a pending scene change (while a background load waits for its activation: a slice of
-//      the heap reserve, see SceneManager::ReserveHeapWhileLoading)
+//      the heap reserve, else the next build step, else a slice of the program's code read in;
+//      see SceneManager::ReserveHeapWhileLoading, RegisterInSteps, WarmCodeWhileLoading)
 #include <cstdint>
 #include <functional>
 #include <memory>
