@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/sdk/analytics_journal.h"
 #include "platform/sdk/services.h"
+#include "support/game_scene.h"
 #include "support/temp_dir.h"
 
 namespace gobble {
@@ -192,13 +193,8 @@ TEST(AnalyticsFiles, AJournalFileRemovedOrEmptiedBetweenFlushesGetsTheLaterLines
 // every line made so far, between frames too, is in its file, byte for byte as in memory.
 TEST(AnalyticsFiles, FocusLossAndQuitAreThePointsTheFilesHaveEveryLine) {
   TempDir dir;
-  GameOptions o;
-  o.headless = true;
-  o.contentDir = testing::ShippedContent();
-  o.dataDir = dir.path();
-  Game game(o);
-  std::ostringstream err;
-  ASSERT_TRUE(game.Boot(err)) << err.str();
+  auto booted = testing::BootGame(testing::ShippedHeadless(dir));
+  Game& game = *booted;
   for (int i = 0; i < 200; ++i) game.Step(1.0f / 60.0f);
   AnalyticsJournal& journal = game.services().secondAnalyticsJournal();
   auto inFile = [&] {
