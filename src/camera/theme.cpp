@@ -35,15 +35,16 @@ void Theme::Update() {
   const int n = _getLevelNumber ? _getLevelNumber->Value() : 0;
   if (!_stock.Ready(n, _themedFor)) return;
   _stock.Done();
-  const int index = IndexFor(n, _changeAfterLevels, static_cast<int>(_data.size()));
-  if (index < 0) return;
-  const std::string& background = _data[static_cast<size_t>(index)].Background;
-  if (!background.empty()) world().Stock(background);
+  StockBackgroundFor(n);
 }
 
 void Theme::StockBackgroundAhead() {
   auto* number = Cast<IReadable<int>>(_levelNumber);
-  const int index = IndexFor(number ? number->Value() : 0, _changeAfterLevels, static_cast<int>(_data.size()));
+  StockBackgroundFor(number ? number->Value() : 0);
+}
+
+void Theme::StockBackgroundFor(int levelNumber) {
+  const int index = IndexFor(levelNumber, _changeAfterLevels, static_cast<int>(_data.size()));
   if (index < 0) return;
   const std::string& background = _data[static_cast<size_t>(index)].Background;
   if (!background.empty()) world().Stock(background);

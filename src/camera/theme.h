@@ -60,6 +60,7 @@ class Theme : public Component {
   GameObject* background() const { return _themeBg.Get(); }
 
  private:
+  void StockBackgroundFor(int levelNumber);  // the background that number shows, built ahead
   ISignalObservable* _signalObservable = nullptr;
   IWriteable<bool>* _setLevelProps = nullptr;
   IReadable<int>* _getLevelNumber = nullptr;
